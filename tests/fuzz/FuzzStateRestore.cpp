@@ -1,0 +1,45 @@
+// Fuzzes the plug-in state restore with arbitrary bytes. The first byte picks how the rest is
+// used: odd - as a whole state blob; even - as XML text wrapped in a valid blob header, so the
+// search reaches the tree restore quickly. Invariants: nothing crashes, every parameter stays
+// within its range, and a state saved after any restore restores to itself unchanged.
+
+#include "FuzzSupport.h"
+#include "PluginProcessor.h"
+
+static FilterSetVessinAudioProcessor* processor = nullptr;
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    vessin::fuzz::prepareEnvironment();
+    static FilterSetVessinAudioProcessor instance;
+    processor = &instance;
+    return 0;
+}
+
+static juce::MemoryBlock saveState()
+{
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    return state;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    if (size == 0 || size > 1 << 16)
+        return 0;
+
+    const auto blob = (data[0] & 1) != 0 ? juce::MemoryBlock (data + 1, size - 1)
+                                         : vessin::fuzz::wrapAsStateBlob (data + 1, size - 1);
+    processor->setStateInformation (blob.getData(), (int) blob.getSize());
+
+    for (auto* parameter : processor->getParameters())
+    {
+        const auto value = parameter->getValue();
+        VESSIN_FUZZ_CHECK (value >= 0.0f && value <= 1.0f);
+    }
+
+    const auto saved = saveState();
+    processor->setStateInformation (saved.getData(), (int) saved.getSize());
+    VESSIN_FUZZ_CHECK (saveState() == saved);
+    return 0;
+}

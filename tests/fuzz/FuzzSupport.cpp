@@ -1,0 +1,54 @@
+#include "FuzzSupport.h"
+
+#include <cstdio>
+
+namespace vessin::fuzz
+{
+static juce::File& home()
+{
+    static juce::File folder;
+    return folder;
+}
+
+// removes the temporary home when the run ends
+struct HomeRemover
+{
+    ~HomeRemover() { home().deleteRecursively(); }
+};
+
+void prepareEnvironment()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+
+    home() = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vessin-fuzz-home", "", false);
+    home().getChildFile ("data").createDirectory();
+    home().getChildFile ("config").createDirectory();
+    home().getChildFile ("scratch").createDirectory();
+    ::setenv ("XDG_DATA_HOME", home().getChildFile ("data").getFullPathName().toRawUTF8(), 1);
+    ::setenv ("XDG_CONFIG_HOME", home().getChildFile ("config").getFullPathName().toRawUTF8(), 1);
+
+    static HomeRemover remover;
+    static juce::ScopedJuceInitialiser_GUI framework;
+}
+
+juce::File getScratchFolder() { return home().getChildFile ("scratch"); }
+
+juce::MemoryBlock wrapAsStateBlob (const void* text, size_t size)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) size + 1);
+    out.write (text, size);
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+void fail (const char* message)
+{
+    std::fprintf (stderr, "%s\n", message);
+    std::abort();
+}
+} // namespace vessin::fuzz

@@ -10,12 +10,19 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <X11/Xlib.h>
+
 #include <cmath>
+#include <filesystem>
 #include <cstdlib>
 #include <vector>
 
 namespace
 {
+// Without a window manager, Xvfb answers some window requests with errors; the default
+// handler would end the process, so carry on as hosts do.
+int ignoreXError (Display*, XErrorEvent*) { return 0; }
+
 //==============================================================================
 struct Checks
 {
@@ -179,6 +186,16 @@ juce::AudioBuffer<float> processHosted (juce::AudioPluginInstance& plugin, const
     return output;
 }
 
+// An LV2 host hands parameter values to the plug-in while it processes: one silent block after
+// the settings, then the real run prepares again from the values, as the in-process render does.
+void handOver (juce::AudioPluginInstance& plugin)
+{
+    juce::AudioBuffer<float> silence (2, 512);
+    silence.clear();
+    int latency = 0;
+    processHosted (plugin, silence, 44100.0, 512, latency);
+}
+
 // difference to the reference relative to the reference's level, in dB
 double relativeErrorDecibels (const juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& reference)
 {
@@ -237,13 +254,18 @@ public:
         int wrongNames = 0, wrongTexts = 0;
         for (size_t i = 0; i < expected.size() && (int) i < parameters.size(); ++i)
         {
-            auto* parameter = parameters[(int) i];
+            auto* parameter = findParameter (plugin, expected, i);
+            if (parameter == nullptr)
+            {
+                ++wrongNames, std::printf ("       %s: not found\n", expected[i].id.toRawUTF8());
+                continue;
+            }
             if (parameter->getName (100).trim() != expected[i].name)
                 ++wrongNames, std::printf ("       %s: name \"%s\", expected \"%s\"\n", expected[i].id.toRawUTF8(), parameter->getName (100).toRawUTF8(), expected[i].name.toRawUTF8());
             if (carriesTexts() && parameter->getCurrentValueAsText().trim() != expected[i].text)
                 ++wrongTexts, std::printf ("       %s: text \"%s\", expected \"%s\"\n", expected[i].id.toRawUTF8(), parameter->getCurrentValueAsText().toRawUTF8(), expected[i].text.toRawUTF8());
         }
-        checks.expect (wrongNames == 0, tag() + "parameter names in order");
+        checks.expect (wrongNames == 0, tag() + (carriesTexts() ? "parameter names in the plug-in's order" : "parameter names"));
         if (carriesTexts())
             checks.expect (wrongTexts == 0, tag() + "parameter texts at the defaults");
     }
@@ -254,9 +276,9 @@ public:
         {
             for (size_t i = 0; i < rows.size(); ++i)
             {
-                if (rows[i].id != setting.id)
+                auto* parameter = rows[i].id == setting.id ? findParameter (plugin, rows, i) : nullptr;
+                if (parameter == nullptr)
                     continue;
-                auto* parameter = plugin.getParameters()[(int) i];
                 const auto text = carriesTexts() ? juce::String (setting.text) : juce::String (setting.real);
                 parameter->setValueNotifyingHost (parameter->getValueForText (text));
             }
@@ -286,6 +308,7 @@ public:
             if (plugin == nullptr)
                 continue;
             apply (*plugin, scenario, rows);
+            handOver (*plugin);
             int latency = -1;
             const auto output = processHosted (*plugin, input, 44100.0, 512, latency);
 
@@ -304,17 +327,24 @@ public:
             return;
 
         apply (*source, scenarios().back(), rows);
-        juce::MemoryBlock state;
+        handOver (*source);
+        juce::MemoryBlock state, restored;
         source->getStateInformation (state);
         target->setStateInformation (state.getData(), (int) state.getSize());
+        handOver (*target);
+        target->getStateInformation (restored);
 
         int differences = 0;
         for (int i = 0; i < (int) rows.size(); ++i)
         {
-            const auto a = source->getParameters()[i]->getValue(), b = target->getParameters()[i]->getValue();
+            auto *from = findParameter (*source, rows, (size_t) i), *to = findParameter (*target, rows, (size_t) i);
+            if (from == nullptr || to == nullptr)
+                continue; // reported by the parameter check
+            const auto a = from->getValue(), b = to->getValue();
             if (std::abs (a - b) > 1.0e-6f)
                 ++differences, std::printf ("       %s: %g restored as %g\n", rows[(size_t) i].id.toRawUTF8(), (double) a, (double) b);
         }
+        checks.expect (restored == state, tag() + "a restored state saves as the same state");
         checks.expect (state.getSize() > 0 && differences == 0, tag() + "state saved through the host restores every parameter");
     }
 
@@ -329,6 +359,7 @@ public:
             std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
             if (! checks.expect (editor != nullptr, tag() + "editor opens (" + juce::String (round) + ")"))
                 return;
+            XSetErrorHandler (ignoreXError); // again: a plug-in may have installed its own
             editor->setVisible (true);
             editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
@@ -338,6 +369,21 @@ public:
             juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
             checks.expect (plugin->getActiveEditor() == nullptr, tag() + "editor closes (" + juce::String (round) + ")");
         }
+    }
+
+    // VST3 keeps the plug-in's parameter order; an LV2 host orders the parameters by URI,
+    // which ends with the identifier
+    juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const std::vector<ParameterRow>& rows, size_t index)
+    {
+        if (format.getName() != "LV2")
+            return plugin.getParameters()[(int) index];
+
+        const auto& id = rows[index].id;
+        for (auto* parameter : plugin.getParameters())
+            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+                if (const auto uri = hosted->getParameterID(); uri.endsWith (id) && ! juce::CharacterFunctions::isLetterOrDigit (uri[uri.length() - id.length() - 1]))
+                    return parameter;
+        return nullptr;
     }
 
 private:
@@ -350,6 +396,14 @@ private:
     juce::File folder;
     Checks& checks;
 };
+
+// an absolute path without "." and ".." parts
+juce::String resolvedPath (const juce::String& path)
+{
+    std::error_code error;
+    const auto resolved = std::filesystem::weakly_canonical (path.toStdString(), error);
+    return error ? path : juce::String (resolved.string());
+}
 
 juce::String argumentAfter (const juce::StringArray& args, const juce::String& option)
 {
@@ -364,7 +418,7 @@ int main (int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args.add (argv[i]);
 
-    const auto vst3 = argumentAfter (args, "--vst3"), lv2 = argumentAfter (args, "--lv2"), render = argumentAfter (args, "--render");
+    const auto vst3 = resolvedPath (argumentAfter (args, "--vst3")), lv2 = argumentAfter (args, "--lv2"), render = argumentAfter (args, "--render");
     if (vst3.isEmpty() || lv2.isEmpty() || render.isEmpty())
     {
         std::fprintf (stderr, "usage: VessinHostCheck --vst3 BUNDLE --lv2 BUNDLE --render VESSIN_RENDER\n");
@@ -383,6 +437,7 @@ int main (int argc, char** argv)
     Checks checks;
     {
         juce::ScopedJuceInitialiser_GUI framework;
+        XSetErrorHandler (ignoreXError);
         const auto work = home.getChildFile ("work");
         const auto rows = listParameters (render, checks);
         const auto input = makeInput (44100.0, 3.0);

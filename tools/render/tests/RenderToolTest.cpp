@@ -198,7 +198,7 @@ TEST (RenderToolParameterText, ReadsTheParametersOwnTextsAndNumbers)
 
 TEST (RenderToolParameterText, RejectsTextsThatDoNotParse)
 {
-    const char* arguments[] = { "lcut=k", "mix=loud", "x2=maybe", "lcslope=36dB", "nope=1", "lcut", "mix=", "=5", "moutvol= dB" };
+    const char* arguments[] = { "lcut=k", "mix=loud", "x2=maybe", "lcslope=dB", "nope=1", "lcut", "mix=", "=5", "moutvol= dB" };
 
     for (auto* argument : arguments)
     {

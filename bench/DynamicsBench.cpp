@@ -21,6 +21,24 @@ juce::AudioBuffer<T> makeNoise()
     return buffer;
 }
 
+// processes copies of the input block by block; "per_sample" is the time per sample of one channel
+template <typename T, typename Processor>
+void runBlocks (benchmark::State& state, Processor& processor, const juce::AudioBuffer<T>& input)
+{
+    juce::AudioBuffer<T> buffer (numChannels, blockSize);
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (input, true);
+        juce::dsp::AudioBlock<T> block (buffer);
+        processor.process (juce::dsp::ProcessContextReplacing<T> (block));
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    state.counters["per_sample"] = benchmark::Counter (double (blockSize * numChannels),
+                                                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 // a follower-like setting: most samples are above the threshold, so the power runs
 template <typename T>
 void compressorPeak (benchmark::State& state)
@@ -34,19 +52,7 @@ void compressorPeak (benchmark::State& state)
     compressor.setRelease ((T) 100);
     compressor.prepare ({ 48000.0, (juce::uint32) blockSize, (juce::uint32) numChannels });
 
-    const auto input = makeNoise<T>();
-    juce::AudioBuffer<T> buffer (numChannels, blockSize);
-
-    for (auto _ : state)
-    {
-        buffer.makeCopyOf (input, true);
-        juce::dsp::AudioBlock<T> block (buffer);
-        compressor.process (juce::dsp::ProcessContextReplacing<T> (block));
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    // items are samples of one channel
-    state.SetItemsProcessed (state.iterations() * blockSize * numChannels);
+    runBlocks (state, compressor, makeNoise<T>());
 }
 
 void limiterFloat (benchmark::State& state)
@@ -58,18 +64,8 @@ void limiterFloat (benchmark::State& state)
     limiter.prepare ({ 48000.0, (juce::uint32) blockSize, (juce::uint32) numChannels });
 
     auto input = makeNoise<float>();
-    input.applyGain (2.0f);
-    juce::AudioBuffer<float> buffer (numChannels, blockSize);
-
-    for (auto _ : state)
-    {
-        buffer.makeCopyOf (input, true);
-        juce::dsp::AudioBlock<float> block (buffer);
-        limiter.process (juce::dsp::ProcessContextReplacing<float> (block));
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    state.SetItemsProcessed (state.iterations() * blockSize * numChannels);
+    input.applyGain (2.0f); // up to +6 dB, so both stages work
+    runBlocks (state, limiter, input);
 }
 } // namespace
 

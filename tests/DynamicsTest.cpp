@@ -24,18 +24,11 @@ void processConstant (MCompressor<T>& compressor, T value, int numSamples, T& la
         lastOutput = compressor.processSample (0, value);
 }
 
-template <typename T>
-void processBuffer (juce::AudioBuffer<T>& buffer, MCompressor<T>& compressor)
+template <typename T, typename Processor>
+void processBuffer (juce::AudioBuffer<T>& buffer, Processor& processor)
 {
     juce::dsp::AudioBlock<T> block (buffer);
-    compressor.process (juce::dsp::ProcessContextReplacing<T> (block));
-}
-
-template <typename Limiter>
-void processBuffer (juce::AudioBuffer<float>& buffer, Limiter& limiter)
-{
-    juce::dsp::AudioBlock<float> block (buffer);
-    limiter.process (juce::dsp::ProcessContextReplacing<float> (block));
+    processor.process (juce::dsp::ProcessContextReplacing<T> (block));
 }
 
 // deterministic noise, so a failure can be reproduced
@@ -50,6 +43,23 @@ juce::AudioBuffer<T> makeNoise (int channels, int samples, T amplitude, juce::in
             buffer.setSample (c, i, amplitude * (T) (2.0f * random.nextFloat() - 1.0f));
 
     return buffer;
+}
+// sample-exact comparison of one channel (or all channels when channel is -1)
+template <typename T>
+::testing::AssertionResult sameSamples (const juce::AudioBuffer<T>& actual, const juce::AudioBuffer<T>& expected, int channel = -1)
+{
+    for (int c = 0; c < expected.getNumChannels(); ++c)
+    {
+        if (channel >= 0 && c != channel)
+            continue;
+
+        for (int i = 0; i < expected.getNumSamples(); ++i)
+            if (actual.getSample (c, i) != expected.getSample (c, i))
+                return ::testing::AssertionFailure() << "channel " << c << ", sample " << i << ": "
+                                                     << actual.getSample (c, i) << " != " << expected.getSample (c, i);
+    }
+
+    return ::testing::AssertionSuccess();
 }
 } // namespace
 
@@ -79,8 +89,8 @@ TYPED_TEST (CompressorTest, CoefficientsAt44100)
     compressor.setRelease (0);
     EXPECT_EQ (compressor.getAttackCoefficient(), (TypeParam) 0);
     EXPECT_EQ (compressor.getReleaseCoefficient(), (TypeParam) 0);
-    compressor.setAttack ((TypeParam) 0.001);
-    EXPECT_GT (compressor.getAttackCoefficient(), (TypeParam) 0);
+    compressor.setAttack ((TypeParam) 0.01);
+    EXPECT_NEAR (compressor.getAttackCoefficient(), std::exp (-juce::MathConstants<double>::twoPi * 1000.0 / (44100.0 * 0.01)), 1.0e-12);
 }
 
 TYPED_TEST (CompressorTest, PeakSteadyStateIsFifteenDbDown)
@@ -137,9 +147,7 @@ TYPED_TEST (CompressorTest, RatioOneIsTransparentForAnyThreshold)
         output.makeCopyOf (input);
         processBuffer (output, compressor);
 
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < input.getNumSamples(); ++i)
-                ASSERT_EQ (output.getSample (c, i), input.getSample (c, i)) << "threshold " << thresholdDb;
+        EXPECT_TRUE (sameSamples (output, input)) << "threshold " << thresholdDb;
     }
 }
 
@@ -235,8 +243,7 @@ TYPED_TEST (CompressorTest, BlockAndPerSampleFormsAgreeAndChannelsAreIndependent
             ASSERT_EQ (output.getSample (c, i), bySample.processSample (c, input.getSample (c, i)));
 
     // channel 1 stays below -12 dB throughout and so is untouched by channel 0's compression
-    for (int i = 0; i < 1024; ++i)
-        ASSERT_EQ (output.getSample (1, i), input.getSample (1, i));
+    EXPECT_TRUE (sameSamples (output, input, 1));
 }
 
 TYPED_TEST (CompressorTest, BypassedContextAndThresholdFloor)
@@ -255,8 +262,7 @@ TYPED_TEST (CompressorTest, BypassedContextAndThresholdFloor)
     context.isBypassed = true;
     compressor.process (context);
 
-    for (int i = 0; i < 256; ++i)
-        ASSERT_EQ (output.getSample (0, i), input.getSample (0, i));
+    EXPECT_TRUE (sameSamples (output, input));
 
     compressor.setThreshold (-200);
     EXPECT_EQ (compressor.getThresholdLinear(), (TypeParam) 0);
@@ -314,9 +320,7 @@ TEST (Compressor, SettingsWrittenDuringProcessingGiveTheSameResult)
         actual.makeCopyOf (input);
         processBuffer (actual, shared);
 
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < 4096; ++i)
-                ASSERT_EQ (actual.getSample (c, i), expected.getSample (c, i));
+        ASSERT_TRUE (sameSamples (actual, expected)) << "repeat " << repeat;
     }
 
     running = false;
@@ -430,8 +434,7 @@ TEST (Limiter, CompressorModuleLimiterHasNoMakeUpAndNoClip)
     input.makeCopyOf (buffer);
     processBuffer (buffer, limiter);
 
-    for (int i = 0; i < 4096; ++i)
-        ASSERT_EQ (buffer.getSample (0, i), input.getSample (0, i));
+    EXPECT_TRUE (sameSamples (buffer, input));
 
     // a huge level is only softened by the 4:1 stage (0.891 * (10^4 / 0.891)^(1/4) = 9.17) and is not clipped
     for (int i = 0; i < 4096; ++i)

@@ -35,6 +35,8 @@ public:
     /** The peak design for gain factor G, frequency f (at least 2 Hz) and quality Q at rate fs. */
     static Design designPeak (float sampleRate, float frequency, float q, float gainFactor) noexcept;
 
+    MIIR() = default;
+
     //==============================================================================
     /** Sets the centre frequency in Hz (takes effect with the next updateCoefficients). */
     void setFrequency (float newFrequency) noexcept { frequency.store (newFrequency, std::memory_order_relaxed); }

@@ -12,7 +12,7 @@ namespace
 {
 using Peak = juce::dsp::BallisticsFilterLevelCalculationType;
 
-juce::dsp::ProcessSpec specFor (double sampleRate, int channels, int blockSize = 512)
+juce::dsp::ProcessSpec processSpec (double sampleRate, int channels, int blockSize = 512)
 {
     return { sampleRate, (juce::uint32) blockSize, (juce::uint32) channels };
 }
@@ -75,7 +75,7 @@ TYPED_TEST_SUITE (CompressorTest, SampleTypes);
 TYPED_TEST (CompressorTest, CoefficientsAt44100)
 {
     MCompressor<TypeParam> compressor;
-    compressor.prepare (specFor (44100.0, 2));
+    compressor.prepare (processSpec (44100.0, 2));
     compressor.setAttack (2);
     compressor.setRelease (200);
 
@@ -100,7 +100,7 @@ TYPED_TEST (CompressorTest, PeakSteadyStateIsFifteenDbDown)
     compressor.setLevelCalculationType (Peak::peak);
     compressor.setThreshold (-20);
     compressor.setRatio (4);
-    compressor.prepare (specFor (44100.0, 1));
+    compressor.prepare (processSpec (44100.0, 1));
 
     TypeParam out = 0;
     processConstant<TypeParam> (compressor, 1, 44100, out);
@@ -113,7 +113,7 @@ TYPED_TEST (CompressorTest, RmsDetectorConvergesToRmsLevel)
 {
     MCompressor<TypeParam> compressor;
     compressor.setLevelCalculationType (Peak::RMS);
-    compressor.prepare (specFor (48000.0, 1));
+    compressor.prepare (processSpec (48000.0, 1));
 
     TypeParam level = 0;
 
@@ -140,7 +140,7 @@ TYPED_TEST (CompressorTest, RatioOneIsTransparentForAnyThreshold)
         MCompressor<TypeParam> compressor;
         compressor.setThreshold ((TypeParam) thresholdDb);
         compressor.setRatio (1);
-        compressor.prepare (specFor (44100.0, 2));
+        compressor.prepare (processSpec (44100.0, 2));
 
         auto input = makeNoise<TypeParam> (2, 2048, (TypeParam) 4);
         juce::AudioBuffer<TypeParam> output;
@@ -160,7 +160,7 @@ TYPED_TEST (CompressorTest, AttackAndReleaseFollowTheirTimeConstants)
     MCompressor<TypeParam> compressor;
     compressor.setAttack (attackMs);
     compressor.setRelease (releaseMs);
-    compressor.prepare (specFor (sampleRate, 1));
+    compressor.prepare (processSpec (sampleRate, 1));
 
     const auto remainder = std::exp (-juce::MathConstants<double>::twoPi);
     TypeParam level = 0;
@@ -186,7 +186,7 @@ TYPED_TEST (CompressorTest, ReleasePhaseFlagFollowsTheLastSample)
     MCompressor<TypeParam> compressor;
     compressor.setThreshold (-50);
     compressor.setRatio (5000);
-    compressor.prepare (specFor (44100.0, 1));
+    compressor.prepare (processSpec (44100.0, 1));
     EXPECT_FALSE (compressor.isReleasing());
 
     juce::AudioBuffer<TypeParam> block (1, 64);
@@ -228,7 +228,7 @@ TYPED_TEST (CompressorTest, BlockAndPerSampleFormsAgreeAndChannelsAreIndependent
         c->setRatio (6);
         c->setAttack (3);
         c->setRelease (40);
-        c->prepare (specFor (44100.0, 2));
+        c->prepare (processSpec (44100.0, 2));
     }
 
     auto input = makeNoise<TypeParam> (2, 1024, (TypeParam) 1);
@@ -251,7 +251,7 @@ TYPED_TEST (CompressorTest, BypassedContextAndThresholdFloor)
     MCompressor<TypeParam> compressor;
     compressor.setThreshold (-40);
     compressor.setRatio (10);
-    compressor.prepare (specFor (44100.0, 1));
+    compressor.prepare (processSpec (44100.0, 1));
 
     auto input = makeNoise<TypeParam> (1, 256, (TypeParam) 1);
     juce::AudioBuffer<TypeParam> output;
@@ -273,12 +273,12 @@ TYPED_TEST (CompressorTest, BypassedContextAndThresholdFloor)
 TEST (Compressor, PreparingWithFewerChannelsShrinksAndClearsTheDetector)
 {
     MCompressor<float> compressor;
-    compressor.prepare (specFor (44100.0, 2));
+    compressor.prepare (processSpec (44100.0, 2));
 
     for (int i = 0; i < 100; ++i)
         compressor.processDetector (0, 1.0f);
 
-    compressor.prepare (specFor (44100.0, 1));
+    compressor.prepare (processSpec (44100.0, 1));
     EXPECT_EQ (compressor.getNumChannels(), 1);
 
     // a cleared detector rises from zero again
@@ -300,8 +300,8 @@ TEST (Compressor, SettingsWrittenDuringProcessingGiveTheSameResult)
     MCompressor<double> reference, shared;
     configure (reference);
     configure (shared);
-    reference.prepare (specFor (44100.0, 2));
-    shared.prepare (specFor (44100.0, 2));
+    reference.prepare (processSpec (44100.0, 2));
+    shared.prepare (processSpec (44100.0, 2));
 
     auto input = makeNoise<double> (2, 4096, 1.0);
     juce::AudioBuffer<double> expected, actual;
@@ -342,7 +342,7 @@ TEST (Limiter, MakeUpTargetFollowsTheThreshold)
         MLimiter<float> limiter;
         limiter.setThreshold (c.thresholdDb);
         limiter.setRelease (1.0f);
-        limiter.prepare (specFor (44100.0, 2));
+        limiter.prepare (processSpec (44100.0, 2));
 
         EXPECT_NEAR (limiter.getMakeUpTarget(), c.makeUp, c.makeUp * 1.0e-4 + 1.0e-9) << c.thresholdDb;
         EXPECT_EQ (limiter.getCurrentMakeUpGain(), limiter.getMakeUpTarget()) << "no ramp after prepare";
@@ -353,7 +353,7 @@ TEST (Limiter, QuietSignalGetsOnlyTheMakeUpGainWhichRampsOverOneMillisecond)
 {
     MLimiter<float> limiter;
     limiter.setThreshold (-6.0f);
-    limiter.prepare (specFor (44100.0, 2));
+    limiter.prepare (processSpec (44100.0, 2));
     const auto from = limiter.getMakeUpTarget();
 
     // -40 dB stays below both stages, so the output is input times the make-up gain
@@ -396,7 +396,7 @@ TEST (Limiter, OutputIsClippedAtFivePointFive)
     MLimiter<float> limiter;
     limiter.setThreshold (-40.0f);
     limiter.setRelease (1.0f);
-    limiter.prepare (specFor (44100.0, 2));
+    limiter.prepare (processSpec (44100.0, 2));
 
     limiter.setThreshold (0.0f);
     limiter.update();
@@ -422,7 +422,7 @@ TEST (Limiter, CompressorModuleLimiterHasNoMakeUpAndNoClip)
     MLimiterFromDravik<float> limiter;
     limiter.setThreshold (30.0f);
     limiter.setRelease (100.0f);
-    limiter.prepare (specFor (44100.0, 1));
+    limiter.prepare (processSpec (44100.0, 1));
 
     // below the soft stage's -1 dB nothing changes, and no make-up gain is applied
     juce::AudioBuffer<float> buffer (1, 4096);
@@ -464,7 +464,7 @@ TEST (Limiter, BrickWallStageHoldsTheThreshold)
 
         limiter->setThreshold (-30.0f);
         limiter->setRelease (10.0f);
-        limiter->prepare (specFor (44100.0, 1));
+        limiter->prepare (processSpec (44100.0, 1));
 
         // +6 dB: 7 dB over the soft stage's threshold; the brick-wall stage gets the soft stage's output
         const double in = 2.0;

@@ -28,32 +28,16 @@ public:
 
     //==============================================================================
     /** Sets the threshold in dB; at or below -200 dB the linear threshold is 0. */
-    void setThreshold (SampleType newThresholdDb) noexcept
-    {
-        thresholddB.store (newThresholdDb, relaxed);
-        update();
-    }
+    void setThreshold (SampleType newThresholdDb) noexcept { setAndUpdate (thresholddB, newThresholdDb); }
 
     /** Sets the ratio (input dB over output dB above the threshold), 1 or more. */
-    void setRatio (SampleType newRatio) noexcept
-    {
-        ratio.store (newRatio, relaxed);
-        update();
-    }
+    void setRatio (SampleType newRatio) noexcept { setAndUpdate (ratio, newRatio); }
 
     /** Sets the attack time in ms; below 0.001 ms the detector rises instantly. */
-    void setAttack (SampleType newAttackMs) noexcept
-    {
-        attackTime.store (newAttackMs, relaxed);
-        update();
-    }
+    void setAttack (SampleType newAttackMs) noexcept { setAndUpdate (attackTime, newAttackMs); }
 
     /** Sets the release time in ms; below 0.001 ms the detector falls instantly. */
-    void setRelease (SampleType newReleaseMs) noexcept
-    {
-        releaseTime.store (newReleaseMs, relaxed);
-        update();
-    }
+    void setRelease (SampleType newReleaseMs) noexcept { setAndUpdate (releaseTime, newReleaseMs); }
 
     /** Chooses peak or RMS detection. Set it before processing starts. */
     void setLevelCalculationType (LevelCalculationType newType) noexcept { levelType.store (newType, relaxed); }
@@ -84,14 +68,14 @@ public:
     int getNumChannels() const noexcept { return (int) yold.size(); }
 
     //==============================================================================
-    /** Takes the sample rate, sizes the detector for the spec's channels and clears it. */
-    void prepare (const juce::dsp::ProcessSpec& spec)
+    /** Takes the sample rate, sizes the detector for its channel count and clears it. */
+    void prepare (const juce::dsp::ProcessSpec& processSpec)
     {
-        jassert (spec.sampleRate > 0);
+        jassert (processSpec.sampleRate > 0);
 
-        sampleRate.store (spec.sampleRate, relaxed);
-        expFactor.store (-2.0 * juce::MathConstants<double>::pi * 1000.0 / spec.sampleRate, relaxed);
-        yold.resize ((size_t) spec.numChannels);
+        sampleRate.store (processSpec.sampleRate, relaxed);
+        expFactor.store (-2.0 * juce::MathConstants<double>::pi * 1000.0 / processSpec.sampleRate, relaxed);
+        yold.resize ((size_t) processSpec.numChannels);
         update();
         reset();
     }
@@ -188,6 +172,12 @@ private:
     {
         return timeMs < static_cast<SampleType> (1.0e-3) ? SampleType (0)
                                                          : static_cast<SampleType> (std::exp (expFactor.load (relaxed) / timeMs));
+    }
+
+    void setAndUpdate (std::atomic<SampleType>& setting, SampleType value) noexcept
+    {
+        setting.store (value, relaxed);
+        update();
     }
 
     void update() noexcept

@@ -27,8 +27,8 @@ MIIR::Design MIIR::designPeak (float sampleRate, float frequency, float q, float
 
 void MIIR::prepare (double sampleRate, int maximumBlockSize, int numChannels)
 {
-    spec = { sampleRate, (juce::uint32) maximumBlockSize, (juce::uint32) numChannels };
-    filters.prepare (spec);
+    processSpec = { sampleRate, (juce::uint32) maximumBlockSize, (juce::uint32) numChannels };
+    filters.prepare (processSpec);
     updateCoefficients (sampleRate);
     applyPublishedDesign();
     filters.reset();

@@ -59,7 +59,7 @@ public:
     float getGainFactor() const noexcept { return gainFactor.load (std::memory_order_relaxed); }
 
     //==============================================================================
-    /** Stores the spec, prepares one filter per channel, designs and clears every state. */
+    /** Stores rate, block size and channel count, prepares one filter per channel, designs and clears every state. */
     void prepare (double sampleRate, int maximumBlockSize, int numChannels);
 
     /** Designs the peak from frequency, q and gainFactor; the filters keep their state. */
@@ -71,8 +71,8 @@ public:
     /** Filters every channel of the block in place with the latest complete design. */
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept;
 
-    /** The spec given to prepare. */
-    const juce::dsp::ProcessSpec& getSpec() const noexcept { return spec; }
+    /** The rate, block size and channel count given to prepare. */
+    const juce::dsp::ProcessSpec& getProcessSpec() const noexcept { return processSpec; }
 
     /** The latest published design (what the filters use from the next process call). */
     Design getDesign() const noexcept;
@@ -87,7 +87,7 @@ private:
     void applyPublishedDesign() noexcept;
 
     juce::dsp::ProcessorDuplicator<Filter, Coefficients> filters { new Coefficients() };
-    juce::dsp::ProcessSpec spec { 0.0, 0, 0 };
+    juce::dsp::ProcessSpec processSpec { 0.0, 0, 0 };
 
     std::atomic<float> frequency { 100.0f }, q { 1.0f }, gainFactor { 1.0f };
 

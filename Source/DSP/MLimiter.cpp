@@ -32,11 +32,11 @@ void MLimiter<SampleType>::update() noexcept
 }
 
 template <typename SampleType>
-void MLimiter<SampleType>::prepare (const juce::dsp::ProcessSpec& spec)
+void MLimiter<SampleType>::prepare (const juce::dsp::ProcessSpec& processSpec)
 {
-    sampleRate = spec.sampleRate;
-    firstStage.prepare (spec);
-    secondStage.prepare (spec);
+    sampleRate = processSpec.sampleRate;
+    firstStage.prepare (processSpec);
+    secondStage.prepare (processSpec);
     update();
     reset();
 }

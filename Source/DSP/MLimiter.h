@@ -35,7 +35,7 @@ public:
     void update() noexcept;
 
     /** Prepares both stages, runs update(), and snaps the make-up gain to its target (1 ms ramp from then on). */
-    void prepare (const juce::dsp::ProcessSpec& spec);
+    void prepare (const juce::dsp::ProcessSpec& processSpec);
 
     /** Clears both detectors and ends any make-up ramp at its target. */
     void reset() noexcept;

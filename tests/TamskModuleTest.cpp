@@ -259,7 +259,9 @@ TEST (TamskModule, DriveModulesTurnSilenceIntoSilence)
 
 TEST (TamskModule, DriveModulesStayBoundedOnLoudNoise)
 {
-    // clip stages bound the saturator; after the output gain of at most 0.12 nothing can reach 2
+    // the modules see at most +-5.5 (the wet chain clips there before them). T0's saturator passes
+    // 30 % of the trimmed input linearly at drive 0, so its output grows with the input: about
+    // 5.5 · 3.98 · 0.3 plus the high bands and the DI stage, times 0.116, stays below 2.5
     for (const int channels : { 1, 2 })
         for (const float drive : { 0.0f, 0.5f, 1.0f })
             for (int index = 0; index < 4; ++index)
@@ -273,9 +275,9 @@ TEST (TamskModule, DriveModulesStayBoundedOnLoudNoise)
                 for (int block = 0; block < 50; ++block)
                 {
                     t.clock.now += 11;
-                    fillNoise (buffer, noise, 8.0f);
+                    fillNoise (buffer, noise, 5.5f);
                     t.module.processBlock (buffer);
-                    expectFiniteAndBounded (buffer, 2.0f);
+                    expectFiniteAndBounded (buffer, 2.5f);
                 }
             }
 }

@@ -177,11 +177,18 @@ TEST (ResonancePeak, DesignsFromAnotherThreadAreNeverTorn)
     filter.setPeakSettings (MIIR::settingsForResonance (10.0f));
     filter.prepare (sampleRate, 32, 1);
 
+    // the designer writes a new design whenever the audio side has run another block, so the
+    // writes land while blocks are being processed without starving the reader
     std::atomic<bool> running { true };
+    std::atomic<int> blocksDone { 0 };
     std::thread designer ([&]
                           {
+                              int seen = 0;
                               for (int n = 0; running.load(); ++n)
                               {
+                                  while (running.load() && blocksDone.load() == seen)
+                                      std::this_thread::yield();
+                                  seen = blocksDone.load();
                                   filter.setFrequency ((n % 2) == 0 ? 9000.0f : 100.0f);
                                   filter.updateCoefficients (sampleRate);
                               } });
@@ -198,6 +205,7 @@ TEST (ResonancePeak, DesignsFromAnotherThreadAreNeverTorn)
         ASSERT_TRUE (applied == low || applied == high);
         changes += applied != previous ? 1 : 0;
         previous = applied;
+        ++blocksDone;
     }
 
     running = false;

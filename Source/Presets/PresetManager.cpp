@@ -212,8 +212,11 @@ juce::MemoryBlock PresetManager::makeFileBytes (const juce::XmlElement& xml, int
     return bytes;
 }
 
-bool PresetManager::replaceFileAtomically (const juce::File& file, const juce::MemoryBlock& bytes)
+bool PresetManager::replaceFileAtomically (const juce::File& fileOrLink, const juce::MemoryBlock& bytes)
 {
+    // a linked preset is replaced where it lives, and the link stays a link
+    const auto file = fileOrLink.getLinkedTarget();
+
     if (file.isDirectory())
         return false;
 

@@ -110,7 +110,8 @@ public:
     /** Replaces a file's content without ever leaving it truncated or mixed: the bytes go to a
         hidden temporary file beside it (not matching the preset pattern), which then takes the
         file's place in one rename. Returns false, leaving any existing file as it was, when the
-        file is read-only or the temporary cannot be written in full. */
+        file is read-only or the temporary cannot be written in full. A symbolic link is followed:
+        the file it points to is replaced and the link stays. */
     static bool replaceFileAtomically (const juce::File& file, const juce::MemoryBlock& bytes);
 
 private:

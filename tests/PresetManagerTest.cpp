@@ -420,7 +420,9 @@ TEST (PresetManagerBytes, ReadingFollowsTheStateRules)
         EXPECT_EQ (xml != nullptr, c.parses) << c.name;
 
         if (xml != nullptr)
+        {
             EXPECT_EQ (xml->getStringAttribute ("a"), "1") << c.name;
+        }
     }
 }
 

@@ -5,9 +5,6 @@
 #include <unistd.h>
 #endif
 
-const juce::String PresetManager::fileExtension { ".FilterSetPreset" };
-const juce::String PresetManager::stateTag { "Vessin_Filter_Set" };
-
 namespace
 {
 const juce::String defaultPresetName { "Default" };

@@ -27,10 +27,10 @@ public:
     static constexpr int magicNumber = 0x21324356;
 
     /** The extension every preset file name ends with. */
-    static const juce::String fileExtension;
+    inline static const juce::String fileExtension { ".FilterSetPreset" };
 
     /** Root element name of the plug-in state. */
-    static const juce::String stateTag;
+    inline static const juce::String stateTag { "Vessin_Filter_Set" };
 
     /** Characters removed from a file name to give the preset name (the extension's length). */
     static constexpr int extensionLength = 16;

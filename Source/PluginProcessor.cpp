@@ -121,6 +121,16 @@ FilterSetVessinAudioProcessor::FilterSetVessinAudioProcessor()
 
     buildFixedConfiguration();
 
+    // the preset list, and the preset at position `patch` as the start-up state of both A/B slots;
+    // the build's LV2 manifest writer constructs the processor too, and has no business with presets
+    const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileName();
+    if (executable != "juce_lv2_helper")
+    {
+        presetList = presetManager.fullScan();
+        PresetManager::loadStartupPreset (presetList, (int) getMirror (Param::patch), *this, stateSlotA, stateSlotB);
+    }
+    activeStateSlot = 0;
+
     wrapperTypeName = getWrapperTypeDescription (wrapperType);
     operatingSystemName = juce::SystemStats::getOperatingSystemName();
 }

@@ -16,6 +16,7 @@
 #include "DSP/TamskModule.h"
 #include "DSP/Vessin.h"
 #include "ParameterTable.h"
+#include "Presets/PresetManager.h"
 
 #include <array>
 #include <atomic>
@@ -120,6 +121,10 @@ public:
 
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
+
+    /** The presets folder and its list, in display order (Default first). */
+    PresetManager presetManager;
+    juce::Array<juce::File> presetList;
 
     //==============================================================================
     // A/B comparison: two state blobs, the active slot, and the swap the editor installs.

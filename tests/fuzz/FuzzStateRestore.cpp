@@ -11,8 +11,7 @@ static FilterSetVessinAudioProcessor* processor = nullptr;
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     vessin::fuzz::prepareEnvironment();
-    static FilterSetVessinAudioProcessor instance;
-    processor = &instance;
+    processor = new FilterSetVessinAudioProcessor(); // lives as long as the process
     return 0;
 }
 

@@ -31,7 +31,10 @@ void prepareEnvironment()
     ::setenv ("XDG_CONFIG_HOME", home().getChildFile ("config").getFullPathName().toRawUTF8(), 1);
 
     static HomeRemover remover;
-    static juce::ScopedJuceInitialiser_GUI framework;
+
+    // started once and never shut down: the objects under test live until the process ends, and
+    // the framework's shutdown must not run among the static destructors
+    juce::initialiseJuce_GUI();
 }
 
 juce::File getScratchFolder() { return home().getChildFile ("scratch"); }

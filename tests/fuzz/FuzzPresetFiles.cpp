@@ -9,19 +9,14 @@
 #include "FuzzSupport.h"
 #include "Presets/PresetManager.h"
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    vessin::fuzz::prepareEnvironment();
-    return 0;
-}
+VESSIN_FUZZ_PLAIN_INITIALIZE()
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    if (size == 0 || size > 1 << 16)
+    if (! vessin::fuzz::isUsableInput (size))
         return 0;
 
-    const auto bytes = (data[0] & 1) != 0 ? juce::MemoryBlock (data + 1, size - 1)
-                                          : vessin::fuzz::wrapAsStateBlob (data + 1, size - 1);
+    const auto bytes = vessin::fuzz::blobFromInput (data, size);
 
     const auto before = PresetManager::getXmlFromBinary (bytes.getData(), (int) bytes.getSize());
 

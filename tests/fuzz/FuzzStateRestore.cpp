@@ -24,11 +24,10 @@ static juce::MemoryBlock saveState()
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    if (size == 0 || size > 1 << 16)
+    if (! vessin::fuzz::isUsableInput (size))
         return 0;
 
-    const auto blob = (data[0] & 1) != 0 ? juce::MemoryBlock (data + 1, size - 1)
-                                         : vessin::fuzz::wrapAsStateBlob (data + 1, size - 1);
+    const auto blob = vessin::fuzz::blobFromInput (data, size);
     processor->setStateInformation (blob.getData(), (int) blob.getSize());
 
     for (auto* parameter : processor->getParameters())

@@ -49,6 +49,11 @@ juce::MemoryBlock wrapAsStateBlob (const void* text, size_t size)
     return out.getMemoryBlock();
 }
 
+juce::MemoryBlock blobFromInput (const uint8_t* data, size_t size)
+{
+    return (data[0] & 1) != 0 ? juce::MemoryBlock (data + 1, size - 1) : wrapAsStateBlob (data + 1, size - 1);
+}
+
 void fail (const char* message)
 {
     std::fprintf (stderr, "%s\n", message);

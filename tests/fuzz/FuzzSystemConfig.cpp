@@ -6,15 +6,11 @@
 #include "FuzzSupport.h"
 #include "GUI/SystemConfig.h"
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    vessin::fuzz::prepareEnvironment();
-    return 0;
-}
+VESSIN_FUZZ_PLAIN_INITIALIZE()
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    if (size == 0 || size > 1 << 16)
+    if (! vessin::fuzz::isUsableInput (size))
         return 0;
 
     const auto key = SystemConfig::getMachineKey();

@@ -21,6 +21,7 @@ step() { echo; echo "=== $* ($(( $(date +%s) - started )) s)"; }
 # lean builds: -O1, no LTO, no warnings (the normal build shows them), tests but no benchmarks
 configure() {
     local dir="$1" flags="$2"; shift 2
+    mkdir -p "$dir"
     cmake -S . -B "$dir" \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -29,8 +30,8 @@ configure() {
         -DCMAKE_C_FLAGS="$flags -w" -DCMAKE_CXX_FLAGS="$flags -w" \
         -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" -DCMAKE_MODULE_LINKER_FLAGS="$flags" \
         -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF \
-        -DVESSIN_BUILD_BENCH=OFF "$@" >"$dir.configure.log" 2>&1 \
-        || { cat "$dir.configure.log"; return 1; }
+        -DVESSIN_BUILD_BENCH=OFF "$@" >"$dir/configure.log" 2>&1 \
+        || { cat "$dir/configure.log"; return 1; }
 }
 
 # the targets that exist in a configured build directory
@@ -58,7 +59,7 @@ asan_flags="-fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-poin
 fuzzers=(FuzzStateRestore FuzzPresetFiles FuzzSystemConfig)
 if configure build-asan "$asan_flags" -DVESSIN_FUZZERS=ON; then
     mapfile -t asan_targets < <(existing_targets build-asan VessinTests VessinGuiTests "${fuzzers[@]}")
-    if cmake --build build-asan -j"$jobs" --target "${asan_targets[@]}" >build-asan.build.log 2>&1; then
+    if cmake --build build-asan -j"$jobs" --target "${asan_targets[@]}" >build-asan/build.log 2>&1; then
         step "unit tests under ASan + UBSan"
         for t in VessinTests VessinGuiTests; do
             [ -x "build-asan/tests/$t" ] || continue
@@ -91,7 +92,7 @@ if configure build-asan "$asan_flags" -DVESSIN_FUZZERS=ON; then
             fi
         done
     else
-        tail -n 80 build-asan.build.log
+        tail -n 80 build-asan/build.log
         failures+=("ASan build")
     fi
 else
@@ -101,7 +102,7 @@ fi
 #-------------------------------------------------------------------------------------------------
 step "ThreadSanitizer build"
 if configure build-tsan "-fsanitize=thread -fno-omit-frame-pointer"; then
-    if cmake --build build-tsan -j"$jobs" --target VessinTests >build-tsan.build.log 2>&1; then
+    if cmake --build build-tsan -j"$jobs" --target VessinTests >build-tsan/build.log 2>&1; then
         step "threading tests under TSan"
         if build-tsan/tests/VessinTests --gtest_list_tests --gtest_filter='*Threading*' | grep -q '^  '; then
             build-tsan/tests/VessinTests --gtest_filter='*Threading*' || failures+=("Threading tests under TSan")
@@ -109,7 +110,7 @@ if configure build-tsan "-fsanitize=thread -fno-omit-frame-pointer"; then
             echo "note: no test named *Threading* yet; nothing to run under TSan"
         fi
     else
-        tail -n 80 build-tsan.build.log
+        tail -n 80 build-tsan/build.log
         failures+=("TSan build")
     fi
 else

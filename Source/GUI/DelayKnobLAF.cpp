@@ -2,26 +2,10 @@
 
 #include <BinaryData.h>
 
-static FilmStripKnobStyle makeStyle()
-{
-    FilmStripKnobStyle s;
-    s.numFrames = 140.0f;
-    s.pictureWidth = 0.6;
-    s.centreX = 0.5;
-    s.centreYDivisor = 2.8;
-    s.sliderWidth = 0.5;
-    s.sliderHeight = 0.5;
-    s.boxWidth = 1.0;
-    s.boxHeight = 0.4;
-    s.boxCentreX = 0.5;
-    s.boxCentreY = 0.85;
-    s.fontFactor = 0.3;
-    s.valueBox = FilmStripKnobStyle::ValueBox::hoverFade;
-    return s;
-}
+static const FilmStripKnobStyle lookStyle { 140.0f, 0.6, 0.5, 2.8, 0.5, 0.5, 1.0, 0.4, 0.5, 0.85, 0.3, FilmStripKnobStyle::ValueBox::hoverFade };
 
 DelayKnobLAF::DelayKnobLAF()
-    : FilmStripKnobLAF (makeStyle(), { { BinaryData::smallKnobStrip_png, BinaryData::smallKnobStrip_pngSize } })
+    : FilmStripKnobLAF (lookStyle, { { BinaryData::smallKnobStrip_png, BinaryData::smallKnobStrip_pngSize } })
 {
 }
 

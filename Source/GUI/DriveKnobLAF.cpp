@@ -2,25 +2,9 @@
 
 #include <BinaryData.h>
 
-static FilmStripKnobStyle makeStyle()
-{
-    FilmStripKnobStyle s;
-    s.numFrames = 180.0f;
-    s.pictureWidth = 1.0;
-    s.centreX = 0.5;
-    s.centreYDivisor = 2.4;
-    s.sliderWidth = 1.0;
-    s.sliderHeight = 1.0;
-    s.boxWidth = 0.75;
-    s.boxHeight = 0.2;
-    s.boxCentreX = 0.5;
-    s.boxCentreY = 0.9;
-    s.fontFactor = 0.16;
-    s.valueBox = FilmStripKnobStyle::ValueBox::hoverFade;
-    return s;
-}
+static const FilmStripKnobStyle lookStyle { 180.0f, 1.0, 0.5, 2.4, 1.0, 1.0, 0.75, 0.2, 0.5, 0.9, 0.16, FilmStripKnobStyle::ValueBox::hoverFade };
 
 DriveKnobLAF::DriveKnobLAF()
-    : FilmStripKnobLAF (makeStyle(), { { BinaryData::driveKnobStrip_png, BinaryData::driveKnobStrip_pngSize } })
+    : FilmStripKnobLAF (lookStyle, { { BinaryData::driveKnobStrip_png, BinaryData::driveKnobStrip_pngSize } })
 {
 }

@@ -8,7 +8,9 @@
 #include <vector>
 
 /** Geometry and value-box behaviour of one film-strip knob look. All sizes are shares of the
-    control's laid-out width W and height H. */
+    control's laid-out width W and height H. Written in field order: frames; drawn width and
+    centre (x share, height divisor); slider area; value box width, height and centre; value-box
+    font factor; value-box behaviour. */
 struct FilmStripKnobStyle
 {
     /** How the value box below the knob behaves. */

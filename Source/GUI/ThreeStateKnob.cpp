@@ -2,26 +2,10 @@
 
 #include <BinaryData.h>
 
-static FilmStripKnobStyle makeStyle()
-{
-    FilmStripKnobStyle s;
-    s.numFrames = 3.0f;
-    s.pictureWidth = 1.0;
-    s.centreX = 0.5;
-    s.centreYDivisor = 2.0;
-    s.sliderWidth = 1.0;
-    s.sliderHeight = 1.0;
-    s.boxWidth = 1.0;
-    s.boxHeight = 0.38;
-    s.boxCentreX = 0.5;
-    s.boxCentreY = 0.9;
-    s.fontFactor = 0.19;
-    s.valueBox = FilmStripKnobStyle::ValueBox::hoverHide;
-    return s;
-}
+static const FilmStripKnobStyle lookStyle { 3.0f, 1.0, 0.5, 2.0, 1.0, 1.0, 1.0, 0.38, 0.5, 0.9, 0.19, FilmStripKnobStyle::ValueBox::hoverHide };
 
 ThreeStateKnob::ThreeStateKnob()
-    : FilmStripKnobLAF (makeStyle(), { { BinaryData::threeStateSwitchStrip_png, BinaryData::threeStateSwitchStrip_pngSize } })
+    : FilmStripKnobLAF (lookStyle, { { BinaryData::threeStateSwitchStrip_png, BinaryData::threeStateSwitchStrip_pngSize } })
 {
 }
 

@@ -43,13 +43,13 @@ std::vector<Entry> catalogue()
         { "aboutLogo", PngFormat::rgba, []
           { return makeLogo (512); } },
 
-        { "lowCutKnobStrip", PngFormat::palette, []
+        { "lowCutKnobStrip", PngFormat::smallPalette, []
           { return makeKnobStrip (228, 228, 180, KnobStyle::blackFilter); } },
-        { "bandOneKnobStrip", PngFormat::palette, []
+        { "bandOneKnobStrip", PngFormat::smallPalette, []
           { return makeKnobStrip (228, 228, 180, KnobStyle::blackFilter); } },
-        { "bandTwoKnobStrip", PngFormat::palette, []
+        { "bandTwoKnobStrip", PngFormat::smallPalette, []
           { return makeKnobStrip (227, 228, 180, KnobStyle::blackFilter); } },
-        { "highCutKnobStrip", PngFormat::palette, []
+        { "highCutKnobStrip", PngFormat::smallPalette, []
           { return makeKnobStrip (227, 228, 180, KnobStyle::blackFilter); } },
         { "lowCutResKnobStrip", PngFormat::palette, []
           { return makeKnobStrip (102, 102, 140, KnobStyle::silverDot); } },

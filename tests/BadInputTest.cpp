@@ -8,56 +8,19 @@ namespace
 {
 constexpr int block = 512;
 
-using Configure = std::function<void (TestProcessor&)>;
-
 struct Setting
 {
     const char* name;
-    Configure configure;
+    Settings values;
 };
 
 // the defaults, and every part of the chain that keeps state switched on
 const Setting settings[] = {
-    { "defaults", [] (TestProcessor&) {} },
+    { "defaults", {} },
     { "everything on",
-      [] (TestProcessor& p)
-      {
-          p.set (Param::overdrv, 1.0f);
-          p.set (Param::drive, 0.6f);
-          p.set (Param::x2, 1.0f);
-          p.set (Param::oversampletype, 2.0f);
-          p.set (Param::env1onoff, 1.0f);
-          p.set (Param::env2onoff, 1.0f);
-          p.set (Param::amount, 0.4f);
-          p.set (Param::amount2, -0.4f);
-          p.set (Param::mubtn, 1.0f);
-          p.set (Param::rio1, 1.0f);
-          p.set (Param::rio2, 1.0f);
-          p.set (Param::np1st, 5.0f);
-          p.set (Param::lcslope, 2.0f);
-          p.set (Param::hcslope, 1.0f);
-          p.set (Param::lcutres, 9.5f);
-          p.set (Param::range2, 1.0f);
-          p.set (Param::wetdly, 30.0f);
-          p.set (Param::mix, 0.4f);
-      } },
+      { { Param::overdrv, 1 }, { Param::drive, 0.6f }, { Param::x2, 1 }, { Param::oversampletype, 2 }, { Param::env1onoff, 1 }, { Param::env2onoff, 1 }, { Param::amount, 0.4f }, { Param::amount2, -0.4f }, { Param::mubtn, 1 }, { Param::rio1, 1 }, { Param::rio2, 1 }, { Param::np1st, 5 }, { Param::lcslope, 2 }, { Param::hcslope, 1 }, { Param::lcutres, 9.5f }, { Param::range2, 1 }, { Param::wetdly, 30 }, { Param::mix, 0.4f } } },
     { "own oversampler, drive after the filters, dry delay, side-chain",
-      [] (TestProcessor& p)
-      {
-          p.set (Param::x2, 1.0f);
-          p.set (Param::oversampletype, 0.0f);
-          p.set (Param::drvpos, 1.0f);
-          p.set (Param::overdrv, 1.0f);
-          p.set (Param::wetdly, 50.0f);
-          p.set (Param::delaypos, 1.0f);
-          p.set (Param::mix, 0.5f);
-          p.set (Param::sidechain, 1.0f);
-          p.set (Param::env1onoff, 1.0f);
-          p.set (Param::envsw, 0.0f);
-          p.set (Param::amount, 0.5f);
-          p.set (Param::lcslope, 1.0f);
-          p.set (Param::hcslope, 2.0f);
-      } },
+      { { Param::x2, 1 }, { Param::oversampletype, 0 }, { Param::drvpos, 1 }, { Param::overdrv, 1 }, { Param::wetdly, 50 }, { Param::delaypos, 1 }, { Param::mix, 0.5f }, { Param::sidechain, 1 }, { Param::env1onoff, 1 }, { Param::envsw, 0 }, { Param::amount, 0.5f }, { Param::lcslope, 1 }, { Param::hcslope, 2 } } },
 };
 
 double rmsOf (const juce::AudioBuffer<float>& b, int start, int length)
@@ -84,7 +47,7 @@ TEST (BadInput, RecoversWithinASecondOfFiniteInput)
     for (auto& setting : settings)
     {
         TestProcessor reference;
-        setting.configure (reference);
+        reference.set (setting.values);
         reference.prepare (rate, block);
         auto clean = input;
         reference.processInBlocks (clean, block);
@@ -94,7 +57,7 @@ TEST (BadInput, RecoversWithinASecondOfFiniteInput)
         {
             const auto name = juce::String (setting.name) + ", input " + juce::String (bad);
             TestProcessor p;
-            setting.configure (p);
+            p.set (setting.values);
             p.prepare (rate, block);
 
             auto signal = input;
@@ -126,7 +89,7 @@ TEST (BadInput, EverySampleRateAndHostBlockSize)
         {
             const auto name = juce::String (setting.name) + " at " + juce::String (rate);
             TestProcessor p;
-            setting.configure (p);
+            p.set (setting.values);
             p.prepare (rate, block);
 
             auto input = makeNoise (4, 8192, 0.3f, 23);
@@ -166,7 +129,7 @@ TEST (BadInput, FrequenciesAtTheTopOfTheirRangesStayBelowNyquist)
     {
         const char* name;
         double rate;
-        std::vector<std::pair<Param, float>> settings, later; // set after preparation, and after 0.1 s
+        Settings settings, later; // set after preparation, and after 0.1 s
     };
 
     const Case cases[] = {
@@ -184,8 +147,7 @@ TEST (BadInput, FrequenciesAtTheTopOfTheirRangesStayBelowNyquist)
     {
         TestProcessor p;
         p.prepare (c.rate, block);
-        for (auto& [param, value] : c.settings)
-            p.set (param, value);
+        p.set (c.settings);
 
         // noise of -15 dB RMS; an unstable filter ends up pinned at the wet chain's clip level
         const auto blocks = (int) (2.0 * c.rate / block);
@@ -193,8 +155,7 @@ TEST (BadInput, FrequenciesAtTheTopOfTheirRangesStayBelowNyquist)
         for (int k = 0; k < blocks; ++k)
         {
             if (k == (int) (0.1 * c.rate / block))
-                for (auto& [param, value] : c.later)
-                    p.set (param, value);
+                p.set (c.later);
 
             p.clockMs += 100; // drift about once a second
             juce::AudioBuffer<float> b (signal.getArrayOfWritePointers(), 4, k * block, block);

@@ -152,7 +152,7 @@ TEST (EnvelopeFollower, RampLengthsAt44k)
     struct Case
     {
         const char* name;
-        std::vector<std::pair<Param, float>> settings;
+        Settings settings;
         Smoother smoother;
         int steps;
     };
@@ -174,12 +174,10 @@ TEST (EnvelopeFollower, RampLengthsAt44k)
     {
         // set before and after preparation: both paths give the same lengths
         TestProcessor before, after;
-        for (auto& [param, value] : c.settings)
-            before.set (param, value);
+        before.set (c.settings);
         before.prepare (rate, block);
         after.prepare (rate, block);
-        for (auto& [param, value] : c.settings)
-            after.set (param, value);
+        after.set (c.settings);
 
         EXPECT_EQ (before->getSmootherRampLength (c.smoother), c.steps) << c.name;
         EXPECT_EQ (after->getSmootherRampLength (c.smoother), c.steps) << c.name;
@@ -193,7 +191,7 @@ TEST (EnvelopeFollower, ReadOutRanges)
     struct Case
     {
         const char* name;
-        std::vector<std::pair<Param, float>> settings;
+        Settings settings;
         Getter getter;
         float expected;
     };
@@ -222,8 +220,7 @@ TEST (EnvelopeFollower, ReadOutRanges)
     for (auto& c : cases)
     {
         TestProcessor p;
-        for (auto& [param, value] : c.settings)
-            p.set (param, value);
+        p.set (c.settings);
         p.prepare (rate, block);
         juce::AudioBuffer<float> b (2, block);
         b.clear();

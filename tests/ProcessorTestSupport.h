@@ -7,6 +7,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 // Helpers for the tests that run real audio through the whole processor.
 namespace vessin::test
@@ -17,6 +19,9 @@ inline void setParameter (FilterSetVessinAudioProcessor& p, Param id, float valu
     auto* parameter = p.parameters.getParameter (FilterSetVessinAudioProcessor::getParameterID (id));
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
+
+/** Parameter values to set together. */
+using Settings = std::vector<std::pair<Param, float>>;
 
 /** A processor whose drift is reproducible: seeded draws and a clock the test owns.
     While the clock stands still no drift ever happens. */
@@ -37,6 +42,12 @@ struct TestProcessor
     }
 
     void set (Param id, float value) { setParameter (*processor, id, value); }
+
+    void set (const Settings& settings)
+    {
+        for (auto& [id, value] : settings)
+            set (id, value);
+    }
 
     /** Chooses the main layout (input = output) and the side-chain layout; call before prepare. */
     bool setLayout (const juce::AudioChannelSet& main, const juce::AudioChannelSet& side)

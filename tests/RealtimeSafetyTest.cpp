@@ -169,18 +169,7 @@ TEST (RealtimeSafety, ProcessBlockNeverTouchesTheHeap)
         p.set (Param::x2, c.x2);
         p.set (Param::oversampletype, c.type);
         // everything else that runs only when switched on
-        p.set (Param::env1onoff, 1.0f);
-        p.set (Param::env2onoff, 1.0f);
-        p.set (Param::amount, 0.5f);
-        p.set (Param::amount2, -0.5f);
-        p.set (Param::mubtn, 1.0f);
-        p.set (Param::stepped, 1.0f);
-        p.set (Param::rio1, 1.0f);
-        p.set (Param::rio2, 1.0f);
-        p.set (Param::range2, 1.0f);
-        p.set (Param::drive, 0.7f);
-        p.set (Param::wetdly, 20.0f);
-        p.set (Param::mix, 0.3f);
+        p.set ({ { Param::env1onoff, 1 }, { Param::env2onoff, 1 }, { Param::amount, 0.5f }, { Param::amount2, -0.5f }, { Param::mubtn, 1 }, { Param::stepped, 1 }, { Param::rio1, 1 }, { Param::rio2, 1 }, { Param::range2, 1 }, { Param::drive, 0.7f }, { Param::wetdly, 20 }, { Param::mix, 0.3f } });
         p.prepare (rate, block);
 
         const auto channels = p->getTotalNumInputChannels();

@@ -95,12 +95,25 @@ void sanitiseInput (juce::AudioBuffer<float>& buffer, int numSamples)
     }
 }
 
+// all samples of channel 0, then channel 1, ...
 void renderChannelByChannel (Selk& stage, float* const* channels, int numChannels, int numSamples)
 {
     for (int ch = 0; ch < numChannels; ++ch)
-        for (int i = 0; i < numSamples; ++i)
-            stage.render (channels[ch][i]);
+        stage.renderBlock (channels[ch], numSamples);
 }
+
+// Clip-cascade stages keep no state, so rendering them stage by stage over whole channels gives
+// the same samples as chaining them sample by sample, and lets the curve run vectorised.
+void renderStatelessStages (std::initializer_list<Selk*> stages, juce::dsp::AudioBlock<float> block)
+{
+    for (auto* stage : stages)
+    {
+        jassert (stage->getCascadeMode() == 0);
+        for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+            stage->renderBlock (block.getChannelPointer (ch), (int) block.getNumSamples());
+    }
+}
+
 
 template <typename Render>
 void renderSampleBySample (juce::dsp::AudioBlock<float> block, Render&& render)
@@ -1333,12 +1346,17 @@ float FilterSetVessinAudioProcessor::followerEnvelope (MCompressor<double>& foll
             continue;
 
         ++active;
-        auto* x = detector.getWritePointer (ch);
+        auto* x = detector.getReadPointer (ch);
+        const auto threshold = follower.getThresholdLinear();
+        const auto thresholdInverse = follower.getThresholdInverse();
+        const auto exponent = follower.getRatioInverse() - 1.0;
+
+        // the gain (level / threshold)^(1/ratio - 1) in dB, taken straight from the logarithm;
+        // only its average is used, the compressed detector signal is not
         for (int i = 0; i < n; ++i)
         {
-            const auto gain = follower.computeGain (follower.processDetector (ch, x[i]));
-            x[i] *= gain;
-            const auto dB = gain > 0.0 ? 20.0 * std::log10 (gain) : -100.0;
+            const auto level = follower.processDetector (ch, x[i]);
+            const auto dB = level < threshold ? 0.0 : exponent * 20.0 * std::log10 (level * thresholdInverse);
             sum += juce::jmax (dB, -100.0);
         }
     }
@@ -1423,13 +1441,7 @@ void FilterSetVessinAudioProcessor::processDriveSat (juce::AudioBuffer<float>& b
     const auto inLevel = level();
 
     // six stages in series on every sample
-    for (int ch = 0; ch < channels; ++ch)
-    {
-        auto* x = buffer.getWritePointer (ch);
-        for (int i = 0; i < n; ++i)
-            for (auto* stage : driveStages)
-                stage->render (x[i]);
-    }
+    renderStatelessStages ({ &drive1, &drive2, &drive3, &drive4, &drive5, &drive6 }, juce::dsp::AudioBlock<float> (buffer));
 
     const auto outLevel = level();
 
@@ -1485,18 +1497,12 @@ void FilterSetVessinAudioProcessor::processFirstOversampledSection (juce::AudioB
 void FilterSetVessinAudioProcessor::processSecondOversampledSection (juce::AudioBuffer<float>& buffer)
 {
     const auto n = buffer.getNumSamples();
-    const auto both = [this] (float& x)
-    {
-        colourA.render (x);
-        colourB.render (x);
-    };
-
     if (getMirror (Param::x2) >= 0.5f)
     {
         if ((int) getMirror (Param::oversampletype) == 0)
         {
             ownOversamplerTwo.process (buffer, ownOversampledTwo);
-            renderSampleBySample (juce::dsp::AudioBlock<float> (ownOversampledTwo).getSubBlock (0, (size_t) (2 * n)), both);
+            renderStatelessStages ({ &colourA, &colourB }, juce::dsp::AudioBlock<float> (ownOversampledTwo).getSubBlock (0, (size_t) (2 * n)));
             ownOversamplerTwo.decimator (buffer, ownOversampledTwo);
             return;
         }
@@ -1504,13 +1510,13 @@ void FilterSetVessinAudioProcessor::processSecondOversampledSection (juce::Audio
         if (auto* os = getFrameworkOversampler (2))
         {
             juce::dsp::AudioBlock<float> block (buffer);
-            renderSampleBySample (os->processSamplesUp (block), both);
+            renderStatelessStages ({ &colourA, &colourB }, os->processSamplesUp (block));
             os->processSamplesDown (block);
             return;
         }
     }
 
-    renderSampleBySample (juce::dsp::AudioBlock<float> (buffer), both);
+    renderStatelessStages ({ &colourA, &colourB }, juce::dsp::AudioBlock<float> (buffer));
 }
 
 void FilterSetVessinAudioProcessor::processCutSlopes (juce::AudioBuffer<float>& buffer, bool highCut)
@@ -1545,15 +1551,7 @@ void FilterSetVessinAudioProcessor::processResonanceBranch (juce::AudioBuffer<fl
     auto& copy = scratchBufferA;
     copy.makeCopyOf (buffer, true);
 
-    for (int ch = 0; ch < copy.getNumChannels(); ++ch)
-    {
-        auto* x = copy.getWritePointer (ch);
-        for (int i = 0; i < n; ++i)
-        {
-            resonanceBranch.render (x[i]);
-            resonanceSaturation.render (x[i]);
-        }
-    }
+    renderStatelessStages ({ &resonanceBranch, &resonanceSaturation }, juce::dsp::AudioBlock<float> (copy));
 
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         buffer.addFrom (ch, 0, copy, ch, 0, n, decibelsToGainOrZero (-30.0));
@@ -1604,16 +1602,15 @@ void FilterSetVessinAudioProcessor::processMojo (juce::AudioBuffer<float>& buffe
     mojoCopyP.makeCopyOf (buffer, true);
     mojoCopyQ.makeCopyOf (buffer, true);
 
-    // the drive-dependent pair against the fixed reference pair: only their difference is added
+    // the drive-dependent pair against the fixed reference pair: only their difference is added;
+    // the second stages keep one state for all channels, so they visit the samples interleaved
+    renderStatelessStages ({ &mojoA1 }, juce::dsp::AudioBlock<float> (mojoCopyP));
+    renderStatelessStages ({ &mojoB1 }, juce::dsp::AudioBlock<float> (mojoCopyQ));
     for (int i = 0; i < n; ++i)
         for (int ch = 0; ch < channels; ++ch)
         {
-            auto& p = mojoCopyP.getWritePointer (ch)[i];
-            auto& q = mojoCopyQ.getWritePointer (ch)[i];
-            mojoA1.render (p);
-            mojoA2.render (p);
-            mojoB1.render (q);
-            mojoB2.render (q);
+            mojoA2.render (mojoCopyP.getWritePointer (ch)[i]);
+            mojoB2.render (mojoCopyQ.getWritePointer (ch)[i]);
         }
 
     for (int ch = 0; ch < channels; ++ch)

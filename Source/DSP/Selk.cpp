@@ -34,7 +34,7 @@ void Selk::satRender (float& x)
     x = (1.0f - a) * x + y;
 }
 
-float Selk::satClipCascade (float v)
+float Selk::clipCurve (float v) noexcept
 {
     float a = std::clamp (v, -1.0f, 1.0f);
 
@@ -43,6 +43,31 @@ float Selk::satClipCascade (float v)
         a = static_cast<float> (1.5 * static_cast<double> (a) * (1.0 - static_cast<double> (a * a) / 3.0));
 
     return a * kGainCompensate;
+}
+
+float Selk::satClipCascade (float v)
+{
+    return clipCurve (v);
+}
+
+void Selk::renderBlock (float* x, int n) noexcept
+{
+    if (renderIndex.load (std::memory_order_relaxed) == cleanRenderIndex)
+        return;
+
+    const auto a = amount.load (std::memory_order_relaxed);
+
+    // the same steps as satRender; the stateless clip curve lets the compiler vectorise the loop
+    if (cascadeMode.load (std::memory_order_relaxed) == 0)
+    {
+        for (int i = 0; i < n; ++i)
+            x[i] = (1.0f - a) * x[i] + clipCurve (a * x[i]);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+            x[i] = (1.0f - a) * x[i] + satStageCascade (a * x[i]);
+    }
 }
 
 float Selk::satStageCascade (float v)

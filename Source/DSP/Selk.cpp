@@ -36,12 +36,12 @@ void Selk::satRender (float& x)
 
 float Selk::clipCurve (float v) noexcept
 {
-    float a = std::clamp (v, -1.0f, 1.0f);
+    // min/max rather than clamp: the same result without a branch, so callers' loops vectorise
+    float a = std::min (std::max (v, -1.0f), 1.0f);
 
-    // 1.5·a·(1 - a²/3) maps ±1 onto itself with slope 1.5 at zero; a² is a float product
-    for (int pass = 0; pass < 3; ++pass)
-        a = static_cast<float> (1.5 * static_cast<double> (a) * (1.0 - static_cast<double> (a * a) / 3.0));
-
+    // three passes of 1.5·a·(1 - a²/3): maps ±1 onto itself with slope 1.5 at zero; a² is a float product
+    const auto pass = [] (float x) { return static_cast<float> (1.5 * static_cast<double> (x) * (1.0 - static_cast<double> (x * x) / 3.0)); };
+    a = pass (pass (pass (a)));
     return a * kGainCompensate;
 }
 

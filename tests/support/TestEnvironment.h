@@ -4,10 +4,10 @@
 
 namespace vessin::test
 {
-    /** Points the data and config folders ($XDG_DATA_HOME, $XDG_CONFIG_HOME) at a fresh
-        temporary folder for the whole test run, so no test reads or writes a real home folder. */
-    void useTemporaryHomeFolders();
+/** Points the data and config folders ($XDG_DATA_HOME, $XDG_CONFIG_HOME) at a fresh
+    temporary folder for the whole test run, so no test reads or writes a real home folder. */
+void useTemporaryHomeFolders();
 
-    /** The temporary folder that stands in for the user's data and config folders. */
-    juce::File getTemporaryHome();
+/** The temporary folder that stands in for the user's data and config folders. */
+juce::File getTemporaryHome();
 } // namespace vessin::test

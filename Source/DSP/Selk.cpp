@@ -1,0 +1,78 @@
+#include "DSP/Selk.h"
+
+#include <cmath>
+
+namespace
+{
+// -4 dB after the clip cascade, +4 dB after the stage cascade (single precision)
+const float kGainCompensate = std::pow (10.0f, -0.2f);
+const float kAltGainCompensate = std::pow (10.0f, 0.2f);
+} // namespace
+
+const Selk::RenderFunction Selk::renderFunctions[2] = { &Selk::cleanRender, &Selk::satRender };
+const Selk::CascadeFunction Selk::cascadeFunctions[2] = { &Selk::satClipCascade, &Selk::satStageCascade };
+
+Selk::Selk (stk::Stk& ctx)
+    : AbsModule (ctx, "Selk")
+    , dcBlocker (ctx)
+{
+    defineInput ("Left In", &leftIn);
+    defineInput ("Right In", &rightIn);
+    // start the DC blocker where a silent input settles, so a new stage has no DC step
+    dcBlocker.setState (zeroInputLevel);
+    updateCoefficients();
+    ctx.addSampleRateAlert (this);
+}
+
+void Selk::cleanRender (float&) {}
+
+void Selk::satRender (float& x)
+{
+    const auto a = amount.load (std::memory_order_relaxed);
+    const float v = a * x;
+    const float y = (this->*getCascade()) (v);
+    x = (1.0f - a) * x + y;
+}
+
+float Selk::satClipCascade (float v)
+{
+    float a = std::clamp (v, -1.0f, 1.0f);
+
+    // 1.5·a·(1 - a²/3) maps ±1 onto itself with slope 1.5 at zero; a² is a float product
+    for (int pass = 0; pass < 3; ++pass)
+        a = static_cast<float> (1.5 * static_cast<double> (a) * (1.0 - static_cast<double> (a * a) / 3.0));
+
+    return a * kGainCompensate;
+}
+
+float Selk::satStageCascade (float v)
+{
+    // the even powers make the curve asymmetric, the -0.1 biases each pass
+    const float a = std::sin (v);
+    const float a2 = a * a;
+    const float a4 = a2 * a2;
+    const float b = std::sin (a + std::abs (a4 * a4) - 0.1f);
+    const float b2 = b * b;
+    const float c = std::sin (b + std::abs (b2 * b2) - 0.1f);
+    const float d = c + std::abs (c * c) - 0.1f;
+    const float z = dcBlocker.processSample (d);
+    return (d - z) * kAltGainCompensate;
+}
+
+void Selk::sampleRateChanged (double, double)
+{
+    updateCoefficients();
+}
+
+void Selk::reset() {}
+
+void Selk::updateCoefficients() noexcept
+{
+    if (context == nullptr)
+        return;
+
+    // pole of a one-pole low-pass at 0.5 Hz; a ratio of 0 would mean no rate at all, read it as 1
+    constexpr double pi = 3.141592653589793238;
+    const double rate = context->getSampleRate() / static_cast<double> (std::max (context->getRateRatio(), 1u));
+    dcBlocker.setCoefficient (static_cast<float> (std::exp (-pi / rate)));
+}

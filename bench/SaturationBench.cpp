@@ -1,0 +1,74 @@
+#include "DSP/Decimator.h"
+#include "DSP/Selk.h"
+#include "DSP/Stk.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr int blockSize = 512;
+
+std::vector<float> makeSine (int numSamples)
+{
+    std::vector<float> samples (static_cast<std::size_t> (numSamples));
+
+    for (int i = 0; i < numSamples; ++i)
+        samples[static_cast<std::size_t> (i)] = 0.8f * static_cast<float> (std::sin (0.0142 * i));
+
+    return samples;
+}
+
+// range(0): 0 stage off, 1 clip cascade, 2 stage cascade; items are samples
+void selkRender (benchmark::State& state)
+{
+    stk::Stk context;
+    Selk stage (context);
+    const auto mode = state.range (0);
+
+    if (mode > 0)
+    {
+        stage.setCascadeMode (mode == 2 ? 1 : 0);
+        stage.setAmount (0.5f);
+    }
+
+    const auto source = makeSine (blockSize);
+    auto samples = source;
+
+    for (auto _ : state)
+    {
+        samples = source;
+
+        for (auto& x : samples)
+            stage.render (x);
+
+        benchmark::DoNotOptimize (samples.data());
+        benchmark::ClobberMemory();
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+
+// items are output samples; each consumes two input samples
+void decimatorByTwo (benchmark::State& state)
+{
+    Decimator decimator;
+    decimator.initialize (44100.0, 0.43 * 44100.0, 2, 80);
+    const auto input = makeSine (2 * blockSize);
+    std::vector<float> output (blockSize);
+
+    for (auto _ : state)
+    {
+        decimator.decimate (input.data(), output.data(), blockSize);
+        benchmark::DoNotOptimize (output.data());
+        benchmark::ClobberMemory();
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+} // namespace
+
+BENCHMARK (selkRender)->ArgName ("mode")->Arg (0)->Arg (1)->Arg (2);
+BENCHMARK (decimatorByTwo);

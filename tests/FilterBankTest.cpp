@@ -1,0 +1,250 @@
+#include "DSP/Vessin.h"
+#include "PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+double dB (double gain) { return 20.0 * std::log10 (gain); }
+
+// bilinear designs match their analogue prototype at the pre-warped frequency
+double warp (double f, double fs) { return std::tan (juce::MathConstants<double>::pi * f / fs); }
+
+/** A bank with only the given stages active. */
+struct Bank
+{
+    Bank (double fs, std::initializer_list<int> activeStages)
+    {
+        bank.prepare (fs, 512, 2);
+        for (int s = 0; s < Vessin::numStages; ++s)
+            bank.bypass[(size_t) s] = std::find (activeStages.begin(), activeStages.end(), s) == activeStages.end();
+    }
+
+    /** Gain measured by running a sine through the bank, after the transient. */
+    double measuredGain (double f)
+    {
+        bank.reset();
+        const auto fs = bank.getSampleRate();
+        const int n = (int) fs; // one second
+        juce::AudioBuffer<float> buffer (1, n);
+        for (int i = 0; i < n; ++i)
+            buffer.setSample (0, i, (float) std::sin (juce::MathConstants<double>::twoPi * f * i / fs));
+        bank.process (buffer);
+        return buffer.getMagnitude (0, n / 2, n / 2);
+    }
+
+    Vessin bank;
+};
+} // namespace
+
+TEST (FilterBank, StartsSilentWithZeroCoefficients)
+{
+    Vessin bank;
+    for (int s = 0; s < Vessin::numStages; ++s)
+        for (auto c : bank.getCoefficients (s))
+            EXPECT_EQ (c, 0.0f);
+    EXPECT_EQ (bank.getBandOneFrequency(), 500.0f);
+    EXPECT_EQ (bank.getBandTwoFrequency(), 500.0f);
+}
+
+TEST (FilterBank, ThirdOrderButterworthCuts)
+{
+    for (double fs : { 44100.0, 48000.0, 96000.0 })
+    {
+        for (double fc : { 20.0, 150.0, 1000.0, 7500.0 })
+        {
+            Bank highPass (fs, { Vessin::lowCutFirstOrder, Vessin::lowCutSecondOrder });
+            highPass.bank.updateLowCutoffFilter ((float) fc);
+
+            Bank lowPass (fs, { Vessin::highCutFirstOrder, Vessin::highCutSecondOrder });
+            lowPass.bank.updateHighCutoffFilter ((float) fc);
+
+            for (double ratio : { 0.25, 0.5, 1.0, 2.0, 4.0 })
+            {
+                const auto f = fc * ratio;
+                if (f >= fs * 0.45)
+                    continue;
+
+                const auto x = warp (fc, fs) / warp (f, fs);
+                const auto expectedHighPass = dB (1.0 / std::sqrt (1.0 + std::pow (x, 6.0)));
+                const auto expectedLowPass = dB (1.0 / std::sqrt (1.0 + std::pow (1.0 / x, 6.0)));
+                SCOPED_TRACE (juce::String (fs) + " Hz, cut-off " + juce::String (fc) + ", at " + juce::String (f));
+
+                // single-precision coefficients: a few hundredths of a dB, more deep in the stop band; at 20 Hz
+                // the poles sit within 0.3 % of the unit circle and the float rounding of the coefficients shows
+                const auto tolerance = [fc] (double expected)
+                { return (fc < 100.0 ? 0.25 : 0.02) + std::abs (expected) * 0.01; };
+                EXPECT_NEAR (dB (highPass.bank.getMagnitudeForFrequency (f)), expectedHighPass, tolerance (expectedHighPass));
+                EXPECT_NEAR (dB (lowPass.bank.getMagnitudeForFrequency (f)), expectedLowPass, tolerance (expectedLowPass));
+            }
+
+            // 18 dB per octave well inside the high-pass stop band
+            if (fc >= 1000.0)
+                EXPECT_NEAR (dB (highPass.bank.getMagnitudeForFrequency (fc / 8.0)) - dB (highPass.bank.getMagnitudeForFrequency (fc / 4.0)), -18.0, 0.2);
+        }
+    }
+}
+
+TEST (FilterBank, CutCoefficientsAt44k)
+{
+    Vessin bank;
+    bank.prepare (44100.0, 512, 1);
+    bank.updateLowCutoffFilter (1000.0f);
+
+    const auto n = std::tan (juce::MathConstants<float>::pi * 1000.0f / 44100.0f);
+    const auto first = bank.getCoefficients (Vessin::lowCutFirstOrder);
+    EXPECT_FLOAT_EQ (first[0], 1.0f / (n + 1.0f));
+    EXPECT_FLOAT_EQ (first[1], -1.0f / (n + 1.0f));
+    EXPECT_FLOAT_EQ (first[3], (n - 1.0f) / (n + 1.0f));
+    EXPECT_EQ (first[2], 0.0f);
+    EXPECT_EQ (first[4], 0.0f);
+
+    const auto c = 1.0f / (1.0f + n + n * n);
+    const auto second = bank.getCoefficients (Vessin::lowCutSecondOrder);
+    EXPECT_FLOAT_EQ (second[0], c);
+    EXPECT_FLOAT_EQ (second[1], -2.0f * c);
+    EXPECT_FLOAT_EQ (second[2], c);
+    EXPECT_FLOAT_EQ (second[3], 2.0f * c * (n * n - 1.0f));
+    EXPECT_FLOAT_EQ (second[4], c * (1.0f - n + n * n));
+}
+
+TEST (FilterBank, BandCurvesAtTheirCentre)
+{
+    struct Case
+    {
+        Vessin::Balance curve;
+        int peakType, mu;
+        double expectedCentreDb;
+    };
+
+    const Case cases[] = {
+        { Vessin::peak1, 0, 0, 0.0 }, // band-pass: unity gain at the centre
+        { Vessin::peak3, 0, 1, 0.0 },
+        { Vessin::peak1, 1, 0, 6.0206 }, // bell: gain factor 2
+        { Vessin::peak2, 1, 1, 6.0206 },
+    };
+
+    for (double fs : { 44100.0, 96000.0 })
+        for (double f : { 100.0, 1000.0, 8000.0 })
+            for (auto& c : cases)
+            {
+                Bank band (fs, { Vessin::bandOne });
+                band.bank.updateNotchPeakFilter1 ((float) f, c.curve, 1.8f, c.peakType, c.mu);
+                EXPECT_NEAR (dB (band.bank.getMagnitudeForFrequency (f)), c.expectedCentreDb, 0.01)
+                    << fs << " " << f << " curve " << c.curve << " type " << c.peakType;
+                // far from the centre a band-pass falls away and a bell returns to unity
+                const auto far = dB (band.bank.getMagnitudeForFrequency (f / 8.0));
+                if (c.peakType == 0)
+                    EXPECT_LT (far, -10.0);
+                else
+                    EXPECT_NEAR (far, 0.0, 0.5);
+            }
+}
+
+TEST (FilterBank, NotchIsDeepAtItsCentreAndMuPlaysNoPart)
+{
+    for (auto curve : { Vessin::notch3, Vessin::notch2, Vessin::notch1 })
+    {
+        Bank band (48000.0, { Vessin::bandTwo });
+        band.bank.updateNotchPeakFilter2 (1000.0f, curve, 4.36f, 1, 0);
+        const auto withoutMu = band.bank.getCoefficients (Vessin::bandTwo);
+        EXPECT_LT (dB (band.bank.getMagnitudeForFrequency (1000.0)), -60.0);
+        EXPECT_LT (dB (band.measuredGain (1000.0)), -40.0);
+        EXPECT_NEAR (dB (band.bank.getMagnitudeForFrequency (100.0)), 0.0, 0.2);
+
+        band.bank.updateNotchPeakFilter2 (1000.0f, curve, 4.36f, 0, 1);
+        EXPECT_EQ (band.bank.getCoefficients (Vessin::bandTwo), withoutMu);
+    }
+}
+
+TEST (FilterBank, MuHalvesThePeakQ)
+{
+    Vessin a, b;
+    a.prepare (44100.0, 64, 1);
+    b.prepare (44100.0, 64, 1);
+    a.updateNotchPeakFilter1 (2000.0f, Vessin::peak2, 6.6f, 1, 1);
+    b.updateNotchPeakFilter1 (2000.0f, Vessin::peak2, 3.3f, 1, 0);
+    EXPECT_EQ (a.getCoefficients (Vessin::bandOne), b.getCoefficients (Vessin::bandOne));
+}
+
+TEST (FilterBank, CurveBeyondPeak3StoresTheFrequencyOnly)
+{
+    Vessin bank;
+    bank.prepare (44100.0, 64, 1);
+    bank.updateNotchPeakFilter1 (1000.0f, Vessin::peak1, 1.0f, 1, 0);
+    const auto before = bank.getCoefficients (Vessin::bandOne);
+
+    bank.updateNotchPeakFilter1 (3000.0f, (Vessin::Balance) 7, 1.0f, 1, 0);
+    EXPECT_EQ (bank.getBandOneFrequency(), 3000.0f);
+    EXPECT_EQ ((int) bank.getLastCurve(), 7);
+    EXPECT_EQ (bank.getCoefficients (Vessin::bandOne), before);
+}
+
+TEST (FilterBank, BellClampsItsFrequencyAtTwoHertz)
+{
+    const auto low = Vessin::designBand (0.5f, 44100.0f, Vessin::peak1, 1.0f, 1, 0);
+    const auto two = Vessin::designBand (2.0f, 44100.0f, Vessin::peak1, 1.0f, 1, 0);
+    EXPECT_EQ (low, two);
+}
+
+TEST (FilterBank, BypassedStagePassesInputButKeepsItsState)
+{
+    juce::AudioBuffer<float> input (2, 256);
+    juce::Random random (7);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 256; ++i)
+            input.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+
+    // only the first-order section of the low cut differs between the two banks
+    Vessin running, bypassed;
+    for (auto* bank : { &running, &bypassed })
+    {
+        bank->prepare (44100.0, 256, 2);
+        bank->updateLowCutoffFilter (300.0f);
+        for (int s = 0; s < Vessin::numStages; ++s)
+            bank->bypass[(size_t) s] = s != Vessin::lowCutFirstOrder;
+    }
+    bypassed.bypass[Vessin::lowCutFirstOrder] = true;
+
+    auto a = input, b = input;
+    running.process (a);
+    bypassed.process (b);
+
+    // bit-identical pass-through while bypassed
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ (b.getSample (ch, i), input.getSample (ch, i));
+
+    // switched back in, it continues from the state it kept, not from silence
+    bypassed.bypass[Vessin::lowCutFirstOrder] = false;
+    a = input;
+    b = input;
+    running.process (a);
+    bypassed.process (b);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i));
+}
+
+TEST (FilterBank, ChannelsShareCoefficientsButNotState)
+{
+    Vessin bank;
+    bank.prepare (44100.0, 64, 2);
+    for (int s = 0; s < Vessin::numStages; ++s)
+        bank.bypass[(size_t) s] = s != Vessin::highCutSecondOrder;
+    bank.updateHighCutoffFilter (2000.0f);
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    buffer.setSample (0, 0, 1.0f); // impulse on the left only
+    bank.process (buffer);
+    EXPECT_EQ (buffer.getMagnitude (1, 0, 64), 0.0f);
+    EXPECT_GT (buffer.getMagnitude (0, 0, 64), 0.0f);
+
+    // a three-channel buffer: only the prepared channels are filtered
+    juce::AudioBuffer<float> wide (3, 16);
+    wide.clear();
+    wide.setSample (2, 0, 1.0f);
+    bank.process (wide);
+    EXPECT_EQ (wide.getSample (2, 0), 1.0f);
+}

@@ -1,0 +1,306 @@
+#include "DSP/Crossfader.h"
+#include "DSP/DSPMixer.h"
+#include "DSP/MDelayLine.h"
+#include "DSP/MasterGain.h"
+#include "DSP/OverSampling.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr double pi = 3.141592653589793238;
+
+juce::AudioBuffer<float> makeBuffer (int numChannels, int numSamples, float value)
+{
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), value, numSamples);
+
+    return buffer;
+}
+
+/** Channel ch, sample i of a running ramp: distinct values, so a wrong index shows. */
+float rampValue (int ch, long long i) { return static_cast<float> (i + 1) + 1000.0f * static_cast<float> (ch); }
+} // namespace
+
+//==============================================================================
+TEST (MasterGainBlock, RampsOverOneBlockThenHolds)
+{
+    MasterGain gain;
+    gain.setCurrentAndTargetGain (1.0f);
+    gain.setTargetGain (0.5f);
+
+    auto first = makeBuffer (2, 4, 1.0f);
+    gain.process (first);
+
+    const float expected[] = { 1.0f, 0.875f, 0.75f, 0.625f };
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ (first.getSample (ch, i), expected[i]) << ch << "/" << i;
+
+    auto second = makeBuffer (2, 4, 1.0f);
+    gain.process (second);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ (second.getSample (ch, i), 0.5f);
+
+    EXPECT_EQ (gain.getPreviousGain(), 0.5f);
+}
+
+TEST (MasterGainBlock, ConstantGains)
+{
+    const std::pair<float, float> cases[] = { { 1.0f, 0.3f }, { 0.0f, 0.0f }, { 2.0f, 0.6f } };
+
+    for (const auto& [g, expected] : cases)
+    {
+        MasterGain gain;
+        gain.setCurrentAndTargetGain (g); // loaded without a ramp
+        auto buffer = makeBuffer (1, 8, 0.3f);
+        gain.process (buffer);
+
+        for (int i = 0; i < 8; ++i)
+            EXPECT_FLOAT_EQ (buffer.getSample (0, i), expected) << "gain " << g;
+    }
+}
+
+//==============================================================================
+TEST (CrossfaderBlock, FadesFromOneBufferToTheOther)
+{
+    auto from = makeBuffer (2, 4, 1.0f);
+    auto to = makeBuffer (2, 4, 3.0f);
+
+    Crossfader::process (from, to);
+
+    // to·i/n + from·(1 - i/n)
+    const float expected[] = { 1.0f, 3.0f * 0.25f + 0.75f, 3.0f * 0.5f + 0.5f, 3.0f * 0.75f + 0.25f };
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ (to.getSample (ch, i), expected[i]) << ch << "/" << i;
+
+    EXPECT_EQ (from.getSample (0, 2), 1.0f); // the source is left alone
+}
+
+//==============================================================================
+TEST (MDelayLineBlock, DelaysAcrossBlocksAndWraps)
+{
+    struct Case
+    {
+        int delay;
+        int maximumDelay;
+        int preparedBlock;
+        int block;
+    };
+
+    const Case cases[] = {
+        { 0, 64, 32, 32 },
+        { 20, 64, 32, 32 },
+        { 64, 64, 32, 7 },
+        { 5, 8, 16, 16 },
+        { 17, 32, 16, 50 }, // a longer block than prepared is done in pieces
+        { 100, 40, 16, 16 }, // limited to the prepared maximum
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "delay " << c.delay << " block " << c.block);
+        MDelayLine line;
+        line.prepare (44100.0, c.preparedBlock, 2, c.maximumDelay);
+        line.setDelay (c.delay);
+        line.setBypass (false);
+        const int effective = std::min (c.delay, c.maximumDelay);
+
+        long long t = 0;
+
+        for (int blockIndex = 0; blockIndex < 12; ++blockIndex)
+        {
+            juce::AudioBuffer<float> buffer (2, c.block);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < c.block; ++i)
+                    buffer.setSample (ch, i, rampValue (ch, t + i));
+
+            line.process (buffer);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < c.block; ++i)
+                {
+                    const long long source = t + i - effective;
+                    ASSERT_EQ (buffer.getSample (ch, i), source < 0 ? 0.0f : rampValue (ch, source)) << "block " << blockIndex << " ch " << ch << " i " << i;
+                }
+
+            t += c.block;
+        }
+    }
+}
+
+TEST (MDelayLineBlock, BypassLeavesTheBlockAndRestartsClean)
+{
+    MDelayLine line;
+    EXPECT_TRUE (line.isBypassed());
+    EXPECT_EQ (line.getSampleRate(), -1.0);
+
+    line.prepare (48000.0, 8, 1, 16);
+    line.setDelay (4);
+
+    auto untouched = makeBuffer (1, 8, 0.5f);
+    line.process (untouched);
+
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ (untouched.getSample (0, i), 0.5f);
+
+    line.setBypass (false);
+    auto first = makeBuffer (1, 8, 0.5f);
+    line.process (first);
+
+    // nothing from the time it was bypassed comes back
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ (first.getSample (0, i), i < 4 ? 0.0f : 0.5f) << i;
+}
+
+TEST (MDelayLineBlock, ExtraChannelsAreLeftAlone)
+{
+    MDelayLine line;
+    line.prepare (44100.0, 8, 1, 16);
+    line.setDelay (3);
+    line.setBypass (false);
+
+    auto buffer = makeBuffer (2, 8, 1.0f);
+    line.process (buffer);
+
+    EXPECT_EQ (buffer.getSample (0, 0), 0.0f);
+    EXPECT_EQ (buffer.getSample (0, 3), 1.0f);
+    EXPECT_EQ (buffer.getSample (1, 0), 1.0f);
+}
+
+//==============================================================================
+TEST (DSPMixerBlock, MixSettlesAfterTheGlide)
+{
+    struct Case
+    {
+        float mix;
+        float dryPart;
+    };
+
+    const Case cases[] = { { 0.25f, 0.25f }, { 0.0f, 0.0f }, { 1.0f, 1.0f } };
+
+    constexpr double rate = 48000.0;
+    constexpr int block = 256;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.mix);
+        DSPMixer mixer;
+        juce::MidiBuffer midi;
+        mixer.prepareToPlay (rate, block, 2);
+        mixer.setWetMixProportion (1.0f - c.mix);
+
+        const auto dry = makeBuffer (2, block, 1.0f);
+        const auto wet = makeBuffer (2, block, -0.5f);
+        juce::AudioBuffer<float> buffer;
+
+        // 50 ms is 2400 samples; run 20 blocks (5120 samples)
+        for (int b = 0; b < 20; ++b)
+        {
+            buffer.makeCopyOf (dry);
+            mixer.loadWetSamples (wet);
+            mixer.processBlock (buffer, midi);
+        }
+
+        const float expected = c.dryPart * 1.0f + (1.0f - c.dryPart) * -0.5f;
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < block; ++i)
+                ASSERT_NEAR (buffer.getSample (ch, i), expected, 1.0e-6f);
+    }
+}
+
+TEST (DSPMixerBlock, ProportionGlidesInsteadOfJumping)
+{
+    DSPMixer mixer;
+    juce::MidiBuffer midi;
+    mixer.prepareToPlay (44100.0, 64, 1);
+    EXPECT_EQ (mixer.getWetMixProportion(), 1.0f);
+
+    mixer.setWetMixProportion (0.0f); // fully dry, reached over 50 ms
+    auto buffer = makeBuffer (1, 64, 1.0f);
+    mixer.getWetBuffer().clear();
+    mixer.processBlock (buffer, midi);
+
+    EXPECT_LT (buffer.getSample (0, 0), 0.01f);
+    EXPECT_GT (buffer.getSample (0, 63), 0.0f);
+    EXPECT_LT (buffer.getSample (0, 63), 0.1f);
+
+    mixer.setWetMixProportion (3.0f);
+    EXPECT_EQ (mixer.getWetMixProportion(), 1.0f);
+}
+
+//==============================================================================
+class OverSamplingChannels : public testing::TestWithParam<int>
+{
+};
+
+TEST_P (OverSamplingChannels, HoldsEverySampleTwiceAndDecimatesTwoChannelsAtMost)
+{
+    const int numChannels = GetParam();
+    constexpr int block = 64;
+    constexpr int numBlocks = 8;
+    constexpr double rate = 44100.0;
+    constexpr double hz = 1000.0;
+
+    OverSampling overSampling;
+    overSampling.prepare (static_cast<float> (rate), block, numChannels);
+    EXPECT_EQ (overSampling.getLatencyInSamples(), 20.0f);
+
+    juce::AudioBuffer<float> oversampled (numChannels, 2 * block);
+
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        const long long t = static_cast<long long> (b) * block;
+        juce::AudioBuffer<float> buffer (numChannels, block);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < block; ++i)
+                buffer.setSample (ch, i, static_cast<float> ((ch + 1) * 0.25 * std::sin (2.0 * pi * hz * static_cast<double> (t + i) / rate)));
+
+        const auto input = buffer;
+        overSampling.process (buffer, oversampled);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < block; ++i)
+            {
+                ASSERT_EQ (oversampled.getSample (ch, 2 * i), input.getSample (ch, i));
+                ASSERT_EQ (oversampled.getSample (ch, 2 * i + 1), input.getSample (ch, i));
+            }
+
+        buffer.applyGain (0.0f);
+        buffer.setSample (0, 0, 7.0f);
+        overSampling.decimator (buffer, oversampled);
+
+        if (numChannels > 2)
+        {
+            // nothing is written
+            EXPECT_EQ (buffer.getSample (0, 0), 7.0f);
+            continue;
+        }
+
+        // the hold and the filter delay by 19.75 samples; the hold's slope costs 0.006 dB at 1 kHz
+        if (b < 1)
+            continue;
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < block; ++i)
+            {
+                const double expected = (ch + 1) * 0.25 * std::sin (2.0 * pi * hz * (static_cast<double> (t + i) - 19.75) / rate);
+                ASSERT_NEAR (buffer.getSample (ch, i), expected, 1.0e-3) << "block " << b << " ch " << ch << " i " << i;
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Layouts, OverSamplingChannels, testing::Values (1, 2, 3));

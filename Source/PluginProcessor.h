@@ -2,11 +2,26 @@
 
 #include <JuceHeader.h>
 
+#include "DSP/Crossfader.h"
+#include "DSP/DSPMixer.h"
+#include "DSP/DravikModule.h"
+#include "DSP/MCompressor.h"
+#include "DSP/MDelayLine.h"
+#include "DSP/MIIR.h"
+#include "DSP/MLimiter.h"
+#include "DSP/MasterGain.h"
+#include "DSP/OverSampling.h"
+#include "DSP/Selk.h"
+#include "DSP/Stk.h"
+#include "DSP/TamskModule.h"
 #include "DSP/Vessin.h"
 #include "ParameterTable.h"
+#include "Presets/PresetManager.h"
 
 #include <array>
 #include <atomic>
+#include <functional>
+#include <memory>
 
 /**
     The plug-in's audio processor: owns the parameters and every DSP object, prepares them,
@@ -54,6 +69,32 @@ public:
     /** The last dispatched value of a parameter (what the audio code reads). */
     float getMirror (Param p) const noexcept { return mirrors[(size_t) p].load (std::memory_order_relaxed); }
 
+    /** Drive stage amounts k·drive + 0.001 for the six drive stages. */
+    void setDriveSatVolumes (float drive);
+
+    /** Mojo stage amounts from the current drive. */
+    void updateMojoSaturation();
+
+    /** Ramp lengths (in blocks) of the four frequency smoothers; snaps each to its parameter. */
+    void updateSpeedValuesForFilterKnobs (int sampleRate);
+
+    /** Moves the low-cut resonance peak filter to a frequency with the current resonance. */
+    void updateLowcutResShelfFilter (int sampleRate, float frequency);
+
+    /** Moves the high-cut resonance peak filter to a frequency (clamped) with the current resonance. */
+    void updateHighcutResShelfFilter (int sampleRate, float frequency);
+
+    /** The oversampling set-up: latency, dry delay lines. */
+    void prepareOversamplingStates();
+
+    //==============================================================================
+    /** LED ring read-outs, normalised positions in [0, 1]; message thread. */
+    float getLowcutEnvValue() const;
+    float getBP1EnvValue() const;
+    float getBP2EnvValue() const;
+    float getHighcutEnvValue() const;
+
+    //==============================================================================
     /** One atomic float per parameter: the last dispatched value, starting at the declared default. */
     struct ParameterMirrors
     {
@@ -81,8 +122,33 @@ public:
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
 
+    /** The presets folder and its list, in display order (Default first). */
+    PresetManager presetManager;
+    juce::Array<juce::File> presetList;
+
     //==============================================================================
-    /** The filter bank and its processor-side state (read by tests and the wet chain). */
+    // A/B comparison: two state blobs, the active slot, and the swap the editor installs.
+    juce::MemoryBlock stateSlotA, stateSlotB;
+    std::atomic<int> activeStateSlot { 0 };
+
+    /** Raised by the editor's A/B switch; the audio thread dips the output and signals the swap. */
+    void triggerABSwitch() noexcept { abTrigger.store (true); }
+
+    /** Set by the editor: performs the state swap. Called on the message thread, never on the audio thread. */
+    void setABCallback (std::function<void()> callback);
+
+    /** Runs a swap that the audio thread has signalled; the editor's timer calls it on the message thread. */
+    bool performPendingABSwap();
+
+    /** True between the dip's bottom and the swap having run. */
+    bool isABSwapPending() const noexcept { return abSwapRequested.load(); }
+
+    //==============================================================================
+    /** The plug-in format's and the operating system's names for the about box. */
+    juce::String wrapperTypeName, operatingSystemName;
+
+    //==============================================================================
+    // Read-outs for tests and the editor.
     Vessin& getFilterBank() noexcept { return filterBank; }
     float getLastAppliedLowCut() const noexcept { return lastAppliedLowCut; }
     float getLastAppliedHighCut() const noexcept { return lastAppliedHighCut; }
@@ -91,6 +157,34 @@ public:
     float getBandQ (int band) const noexcept { return (band == 1 ? bandOneQ : bandTwoQ).load (std::memory_order_relaxed); }
     const juce::AudioBuffer<float>& getSideChainBuffer() const noexcept { return sideChainBuffer; }
     int getIntegerSampleRate() const noexcept { return integerSampleRate.load (std::memory_order_relaxed); }
+    int getSmootherRampLength (int smoother) const noexcept { return rampLengths[(size_t) smoother].load(); }
+    float getEnvelopeValue (int follower) const noexcept { return (follower == 1 ? envelopeValueOne : envelopeValueTwo).load(); }
+    int getEnvelopeSign (int follower) const noexcept { return (follower == 1 ? envelopeSignOne : envelopeSignTwo).load(); }
+    const Selk& getDriveStage (int k) const noexcept { return *driveStages[(size_t) k]; }
+    const Selk& getMojoStage (int k) const noexcept { return k == 0 ? mojoA1 : mojoA2; }
+    const Selk& getResonanceSaturation() const noexcept { return resonanceSaturation; }
+    const MIIR& getResonancePeak (bool highCut) const noexcept { return highCut ? highCutPeak : lowCutPeak; }
+    const MCompressor<double>& getFollower (int k) const noexcept { return k == 1 ? followerOne : followerTwo; }
+    const DravikModule& getDravikModule() const noexcept { return dravik; }
+    const TamskModule& getTamskModule (int k) const noexcept { return *tamsk[(size_t) k]; }
+    float getOutputGainTarget() const noexcept { return masterGain.getTargetGain(); }
+    int getWetDelayTarget() const noexcept { return wetDelaySmoother.target; }
+
+    enum SmootherIndex
+    {
+        lowCutSmootherIndex = 0,
+        highCutSmootherIndex,
+        bandOneSmootherIndex,
+        bandTwoSmootherIndex
+    };
+
+    /** The random draws and millisecond clock of every drift (the processor's and the colour
+        modules'); tests replace them. nullptr restores the shared generator and the real clock. */
+    void setDriftSource (juce::Random* random, std::function<juce::uint32()> clock);
+
+    /** Quantises a low-cut or high-cut frequency to the stepped lists. */
+    static float steppedLowCut (float frequency);
+    static float steppedHighCut (float frequency, float upperLimit);
 
     //==============================================================================
     // parameter identifiers
@@ -112,29 +206,94 @@ public:
 
 private:
     //==============================================================================
+    /** A linear smoother over whole numbers: the wet delay in ten-thousandths of a sample. */
+    struct IntegerSmoother
+    {
+        void reset (int steps) noexcept
+        {
+            rampLength = steps;
+            current = target;
+            countdown = 0;
+        }
+
+        void setTarget (int newTarget) noexcept
+        {
+            if (newTarget == target)
+                return;
+            if (rampLength <= 0)
+            {
+                current = target = newTarget;
+                countdown = 0;
+                return;
+            }
+            target = newTarget;
+            countdown = rampLength;
+            step = (target - current) / rampLength;
+        }
+
+        int getNextValue() noexcept
+        {
+            if (countdown <= 0)
+                return target;
+            --countdown;
+            current = countdown > 0 ? current + step : target;
+            return current;
+        }
+
+        int current = 0, target = 0, countdown = 0, step = 0, rampLength = 0;
+    };
+
     void redispatch (Param p) { parameterChanged (getParameterID (p), getMirror (p)); }
     void setMirror (Param p, float v) noexcept { mirrors[(size_t) p].store (v, std::memory_order_relaxed); }
     bool isOn (Param p) const noexcept { return getMirror (p) != 0.0f; }
 
+    void buildFixedConfiguration();
+    void configureModules (int samplesPerBlock);
+
     void applyLowCut (float frequency);
     void applyHighCut (float frequency);
+    void applyHighCutFilters (float frequency);
     void applyBandOne (float frequency);
     void applyBandTwo (float frequency);
     void dispatchBandCurve (int band, int curve);
     void updateLowCutBypass();
     void updateHighCutBypass();
-    static void setTargetFrequency (juce::LinearSmoothedValue<float>& smoother, float value);
+    void updateResonanceSaturation (float resonance);
+    void setFollowerTimes();
 
+    void processChunk (juce::AudioBuffer<float>& buffer, int start, int numSamples);
     void processWet (juce::AudioBuffer<float>& buffer);
+    void analyseEnvelopes (int numSamples);
+    float followerEnvelope (MCompressor<double>& follower, juce::AudioBuffer<double>& detector, int numSamples);
+    void updateDrift();
+    void processDrive (juce::AudioBuffer<float>& buffer);
+    void processDriveSat (juce::AudioBuffer<float>& buffer);
+    void processFirstOversampledSection (juce::AudioBuffer<float>& buffer);
+    void processSecondOversampledSection (juce::AudioBuffer<float>& buffer);
+    void processCutSlopes (juce::AudioBuffer<float>& buffer, bool highCut);
+    void processResonanceBranch (juce::AudioBuffer<float>& buffer);
+    void processWetDelay (juce::AudioBuffer<float>& buffer);
+    void processCrosstalk (juce::AudioBuffer<float>& buffer);
+    void processMojo (juce::AudioBuffer<float>& buffer);
+    void processMix (juce::AudioBuffer<float>& buffer);
+    void processABDip (juce::AudioBuffer<float>& buffer);
+
+    /** Which framework oversampler a section uses for the current type and rate, or nullptr. */
+    juce::dsp::Oversampling<float>* getFrameworkOversampler (int section) const;
+
     int getMainInputChannels() const;
     int getMainOutputChannels() const;
     int getSideChainChannels() const;
 
     //==============================================================================
-    // range limits of the cut filters and their resonance; the high cut's top is highCutUpperLimit
+    // range limits of the cut filters and the bands; the high cut's top is highCutUpperLimit
     const float lowCutMinimum = 20.0f, lowCutMaximum = 7500.0f;
     const float highCutMinimum = 40.0f, highCutMaximum = 24000.0f;
+    const float bandMinimum = 20.0f, bandMaximum = 20000.0f;
     const float resonanceMinimum = 0.3f, resonanceMaximum = 10.0f;
+
+    // ramp constants of the speed update: short ramp, speed base, Mu speed base
+    const float shortRamp = 0.0001f, speedBase = 0.002f, muSpeedBase = 0.0023f;
 
     std::atomic<int> integerSampleRate { 44100 };
     int blockSize = 1024;
@@ -142,8 +301,11 @@ private:
     // the frequency the user set for each filter, before envelope modulation
     std::atomic<float> baseLowCut { 20.0f }, baseHighCut { 20000.0f }, baseBandOne { 1000.0f }, baseBandTwo { 1000.0f };
 
-    // per-block frequency smoothers (ramp lengths count blocks) and the values last pushed into the bank
+    // per-block frequency smoothers (ramp lengths count blocks) and the values last pushed into the bank;
+    // the current values are mirrored for the LED rings
     juce::LinearSmoothedValue<float> lowCutSmoother, highCutSmoother, bandOneSmoother, bandTwoSmoother;
+    std::array<std::atomic<int>, 4> rampLengths {};
+    std::array<std::atomic<float>, 4> smoothedFrequencies {};
     float lastAppliedLowCut = -1.0f, lastAppliedHighCut = -1.0f, lastAppliedBandOne = -1.0f, lastAppliedBandTwo = -1.0f;
 
     std::atomic<float> previousBypassState { 1.0f };
@@ -154,8 +316,69 @@ private:
     std::atomic<int> bandOneCurve { 0 }, bandTwoCurve { 0 };
     std::atomic<float> bandOneQ { 1.0f }, bandTwoQ { 1.0f };
 
+    // resonance peak filters of the 18 dB slope
+    MIIR lowCutPeak, highCutPeak;
+
+    // saturation stages and their sample-rate context (the context outlives the stages)
+    stk::Stk saturationContext;
+    Selk inputColour { saturationContext }, colourA { saturationContext }, colourB { saturationContext };
+    Selk resonanceBranch { saturationContext }, resonanceSaturation { saturationContext };
+    Selk drive1 { saturationContext }, drive2 { saturationContext }, drive3 { saturationContext },
+        drive4 { saturationContext }, drive5 { saturationContext }, drive6 { saturationContext };
+    std::array<Selk*, 6> driveStages { &drive1, &drive2, &drive3, &drive4, &drive5, &drive6 };
+    Selk crosstalkStage { saturationContext };
+    Selk mojoA1 { saturationContext }, mojoA2 { saturationContext }, mojoB1 { saturationContext }, mojoB2 { saturationContext };
+    float mojoAmountOne = 0.1922f, mojoAmountTwo = 0.0172f;
+    const float mojoGain = 1.0f;
+    static constexpr std::array<float, 6> driveFactors { 0.999f, 0.899f, 0.799f, 0.699f, 0.599f, 0.499f };
+    juce::LinearSmoothedValue<float> driveCompensation;
+
+    // drive modules
+    std::array<std::unique_ptr<TamskModule>, 4> tamsk;
+    DravikModule dravik;
+
+    // envelope path: Mu compressors, then the followers, in their order of construction
+    MCompressor<double> muCompressorOne, muCompressorTwo, followerOne, followerTwo;
+    juce::AudioBuffer<double> detectorOne, detectorTwo;
+    std::atomic<float> envelopeValueOne { 0.0f }, envelopeValueTwo { 0.0f };
+    std::atomic<int> envelopeSignOne { -1 }, envelopeSignTwo { -1 };
+
+    // output limiter
+    MLimiter<float> limiter;
+
+    // oversampling: two sets of framework oversamplers (x2, x4, x8) and the own oversamplers
+    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3> oversamplersOne, oversamplersTwo;
+    OverSampling ownOversamplerOne, ownOversamplerTwo;
+    juce::AudioBuffer<float> ownOversampledOne, ownOversampledTwo;
+    MDelayLine dryDelayOne, dryDelayTwo;
+    int oversamplerChannels = 2;
+
+    // wet delay and output
+    juce::dsp::DelayLine<double, juce::dsp::DelayLineInterpolationTypes::None> wetDelay { 44101 };
+    juce::uint32 wetDelayChannels = 0;
+    IntegerSmoother wetDelaySmoother;
+    MasterGain masterGain;
+    juce::dsp::StateVariableTPTFilter<float> crosstalkLowPass, crosstalkHighPass;
+    DSPMixer mixer;
+
+    // drift
+    juce::Random* driftRandom = &juce::Random::getSystemRandom();
+    std::function<juce::uint32()> driftClock = [] { return juce::Time::getMillisecondCounter(); };
+    float previousDrift = 0.0f;
+    juce::uint32 lastDriftTime = 0;
+
+    // A/B dip
+    juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> abDipGain;
+    std::atomic<bool> abTrigger { false }, abSwapRequested { false };
+    bool abReady = true, abDipping = false, abSwitched = false;
+    int abHoldBlocks = 0;
+    std::function<void()> abCallback;
+    std::atomic<bool> hasABCallback { false };
+    juce::CriticalSection abCallbackLock;
+
     // buffers sized in prepareToPlay
     juce::AudioBuffer<float> workingBuffer, sideChainBuffer, dryBuffer, scratchBufferA, scratchBufferB, crossfadeBuffer;
+    juce::AudioBuffer<float> overdriveCopies[3], crosstalkCopy, mojoCopyP, mojoCopyQ;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilterSetVessinAudioProcessor)
 };

@@ -1,3 +1,4 @@
+#include "PluginProcessor.h"
 #include "Presets/PresetManager.h"
 
 #include <gtest/gtest.h>
@@ -420,7 +421,9 @@ TEST (PresetManagerBytes, ReadingFollowsTheStateRules)
         EXPECT_EQ (xml != nullptr, c.parses) << c.name;
 
         if (xml != nullptr)
+        {
             EXPECT_EQ (xml->getStringAttribute ("a"), "1") << c.name;
+        }
     }
 }
 
@@ -494,6 +497,34 @@ TEST_F (PresetFolder, StartupLoadSetsTheStateAndBothSlots)
         EXPECT_EQ (slotB, c.expected) << c.name;
         EXPECT_EQ (state.restores, c.expected == FakeState().current ? 0 : 1) << c.name;
     }
+}
+
+TEST_F (PresetFolder, StartupLoadRestoresAScannedPresetIntoTheProcessor)
+{
+    {
+        FilterSetVessinAudioProcessor source;
+        auto* mix = source.parameters.getParameter ("mix");
+        mix->setValueNotifyingHost (mix->convertTo0to1 (0.5f));
+        juce::MemoryBlock state;
+        source.getStateInformation (state);
+        writeFile ("Default" + ext, state);
+        writePreset ("a");
+    }
+
+    const auto list = manager.fullScan();
+    FilterSetVessinAudioProcessor processor;
+    juce::MemoryBlock slotA, slotB, current;
+
+    PresetManager::loadStartupPreset (list, 0, processor, slotA, slotB);
+
+    processor.getStateInformation (current);
+    EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("mix")->load(), 0.5f);
+    EXPECT_EQ (slotA, current);
+    EXPECT_EQ (slotB, current);
+
+    auto xml = PresetManager::getXmlFromBinary (slotA.getData(), (int) slotA.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getChildByName ("PRESETNAME")->getStringAttribute ("id"), "Default");
 }
 
 //==============================================================================

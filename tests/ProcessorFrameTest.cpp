@@ -110,6 +110,9 @@ TEST (ProcessorBypass, SwitchingCrossfadesOverOneBlock)
 {
     // two processors with the same history: one keeps running, one is switched
     FilterSetVessinAudioProcessor running, switched;
+    juce::Random randomA (42), randomB (42);
+    running.setDriftSource (&randomA, [] { return juce::uint32 (0); });
+    switched.setDriftSource (&randomB, [] { return juce::uint32 (0); });
     juce::MidiBuffer midi;
     for (auto* p : { &running, &switched })
         p->prepareToPlay (44100.0, 256);
@@ -143,8 +146,6 @@ TEST (ProcessorBypass, SwitchingCrossfadesOverOneBlock)
 
     // switching on again fades from the input to the processed signal
     setValue (switched, Param::onoff, 1.0f);
-    FilterSetVessinAudioProcessor reference;
-    reference.prepareToPlay (44100.0, 256);
     out = input;
     switched.processBlock (out, midi);
     EXPECT_EQ (out.getSample (0, 0), input.getSample (0, 0));

@@ -5,9 +5,6 @@
 #include <unistd.h>
 #endif
 
-const juce::String PresetManager::fileExtension { ".FilterSetPreset" };
-const juce::String PresetManager::stateTag { "Vessin_Filter_Set" };
-
 namespace
 {
 const juce::String defaultPresetName { "Default" };
@@ -212,8 +209,11 @@ juce::MemoryBlock PresetManager::makeFileBytes (const juce::XmlElement& xml, int
     return bytes;
 }
 
-bool PresetManager::replaceFileAtomically (const juce::File& file, const juce::MemoryBlock& bytes)
+bool PresetManager::replaceFileAtomically (const juce::File& fileOrLink, const juce::MemoryBlock& bytes)
 {
+    // a linked preset is replaced where it lives, and the link stays a link
+    const auto file = fileOrLink.getLinkedTarget();
+
     if (file.isDirectory())
         return false;
 

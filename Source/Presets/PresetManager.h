@@ -27,10 +27,10 @@ public:
     static constexpr int magicNumber = 0x21324356;
 
     /** The extension every preset file name ends with. */
-    static const juce::String fileExtension;
+    inline static const juce::String fileExtension { ".FilterSetPreset" };
 
     /** Root element name of the plug-in state. */
-    static const juce::String stateTag;
+    inline static const juce::String stateTag { "Vessin_Filter_Set" };
 
     /** Characters removed from a file name to give the preset name (the extension's length). */
     static constexpr int extensionLength = 16;
@@ -110,7 +110,8 @@ public:
     /** Replaces a file's content without ever leaving it truncated or mixed: the bytes go to a
         hidden temporary file beside it (not matching the preset pattern), which then takes the
         file's place in one rename. Returns false, leaving any existing file as it was, when the
-        file is read-only or the temporary cannot be written in full. */
+        file is read-only or the temporary cannot be written in full. A symbolic link is followed:
+        the file it points to is replaced and the link stays. */
     static bool replaceFileAtomically (const juce::File& file, const juce::MemoryBlock& bytes);
 
 private:

@@ -1,0 +1,4 @@
+#include "DSP/MLimiterFromDravik.h"
+
+template class MLimiterFromDravik<float>;
+template class MLimiterFromDravik<double>;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,13 +43,13 @@ std::vector<Entry> catalogue()
         { "aboutLogo", PngFormat::rgba, []
           { return makeLogo (512); } },
 
-        { "lowCutKnobStrip", PngFormat::palette, []
+        { "lowCutKnobStrip", PngFormat::smallPalette, []
           { return makeKnobStrip (228, 228, 180, KnobStyle::blackFilter); } },
-        { "bandOneKnobStrip", PngFormat::palette, []
+        { "bandOneKnobStrip", PngFormat::smallPalette, []
           { return makeKnobStrip (228, 228, 180, KnobStyle::blackFilter); } },
-        { "bandTwoKnobStrip", PngFormat::palette, []
+        { "bandTwoKnobStrip", PngFormat::smallPalette, []
           { return makeKnobStrip (227, 228, 180, KnobStyle::blackFilter); } },
-        { "highCutKnobStrip", PngFormat::palette, []
+        { "highCutKnobStrip", PngFormat::smallPalette, []
           { return makeKnobStrip (227, 228, 180, KnobStyle::blackFilter); } },
         { "lowCutResKnobStrip", PngFormat::palette, []
           { return makeKnobStrip (102, 102, 140, KnobStyle::silverDot); } },
@@ -164,7 +165,7 @@ int main (int argc, char** argv)
     if (argc < 2)
     {
         std::fprintf (stderr, "usage: %s <output folder> [picture name ...]\n"
-                              "       %s --preview <file.png> [--hit-areas]\n",
+                              "       %s --preview <file.png> [--hit-areas] [--crop x y w h]\n",
                       argv[0],
                       argv[0]);
         return 2;
@@ -176,8 +177,18 @@ int main (int argc, char** argv)
         std::map<std::string, std::unique_ptr<Picture>> pictures;
         for (const auto& entry : catalogue())
             pictures[entry.name] = entry.make();
-        const auto outline = argc >= 4 && std::string (argv[3]) == "--hit-areas";
-        return writePanelPreview (pictures, argv[2], outline) ? 0 : 1;
+        bool outline = false;
+        std::vector<double> crop;
+        for (int i = 3; i < argc; ++i)
+        {
+            const std::string option = argv[i];
+            if (option == "--hit-areas")
+                outline = true;
+            else if (option == "--crop" && i + 4 < argc)
+                for (int k = 0; k < 4; ++k)
+                    crop.push_back (std::atof (argv[++i]));
+        }
+        return writePanelPreview (pictures, argv[2], outline, crop) ? 0 : 1;
     }
 
     const std::vector<std::string> only (argv + 2, argv + argc);

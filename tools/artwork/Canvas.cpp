@@ -94,9 +94,9 @@ bool Picture::save (const std::string& path, PngFormat format)
     png_init_io (png, file);
     png_set_compression_level (png, 9);
 
-    if (format == PngFormat::palette)
+    if (format == PngFormat::palette || format == PngFormat::smallPalette)
     {
-        const auto indexed = quantise (pixels);
+        const auto indexed = quantise (pixels, format == PngFormat::smallPalette ? 64 : 256);
         std::vector<png_color> colours;
         std::vector<png_byte> alphas;
         for (const auto& entry : indexed.palette)

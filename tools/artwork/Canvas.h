@@ -34,7 +34,8 @@ enum class PngFormat
 {
     rgba,
     rgb,
-    palette
+    palette,
+    smallPalette // 64 colours: enough for the grey knobs, and a third smaller again
 };
 
 /** An ARGB picture (premultiplied, as cairo draws it), written as PNG when finished.

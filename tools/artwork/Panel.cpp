@@ -180,8 +180,8 @@ namespace
     /** A small filter-response glyph: levels −3 … −1 are notches, 1 … 3 bells. */
     void drawShapeGlyph (cairo_t* cr, double cx, double cy, int level)
     {
-        const auto depth = (level < 0 ? 1.0 : -1.0) * (1.6 + 1.3 * (std::abs (level) - 1));
-        const auto halfWidth = 5.5, bump = 1.2 + 0.9 * (std::abs (level) - 1);
+        const auto depth = (level < 0 ? 1.0 : -1.0) * (2.4 + 1.6 * (std::abs (level) - 1));
+        const auto halfWidth = 7.0, bump = 3.4 - 0.9 * (std::abs (level) - 1);
         const auto base = cy - depth * 0.5;
         cairo_move_to (cr, cx - halfWidth, base);
         cairo_line_to (cr, cx - bump - 0.8, base);
@@ -229,21 +229,21 @@ namespace
             label (cr, text, x, markY, 6.5);
     }
 
-    void drawSmallKnobLegends (cairo_t* cr, double cx, double cy, const std::string& title, const std::string& start, const std::string& middle, const std::string& end)
+    void drawSmallKnobLegends (cairo_t* cr, double cx, double cy, const std::string& title, const std::string& start, const std::string& middle, const std::string& end, double titleGap = 11.0)
     {
         // ENVKnobLAF draws the picture 0.4 of the box height down and as wide as the box
         const Knob k { cx, cy - 27.5 + 55.0 / 2.5, 42.5 * 0.40 };
         drawWell (cr, k.cx, k.cy, k.radius + 2.0);
         drawScale (cr, k, 3.5, 6.0, 11);
         drawScaleLabels (cr, k, 11.0, start, middle, end);
-        label (cr, title, cx, k.cy - k.radius - 11.0, 6.5, Align::centre, accent);
+        label (cr, title, cx, k.cy - k.radius - titleGap, 6.5, Align::centre, accent);
     }
 
     void drawEnvelopeSection (cairo_t* cr, double attackX, double amountX, double lampX, double speedX, const std::vector<double>& speedMarks, double levelX, const std::string& name)
     {
         drawSmallKnobLegends (cr, attackX, 387.0, "ATTACK", "0", "", "10");
         drawSmallKnobLegends (cr, attackX, 472.0, "RELEASE", "0", "", "10");
-        drawSmallKnobLegends (cr, amountX, 429.0, "AMOUNT", "-10", "0", "10");
+        drawSmallKnobLegends (cr, amountX, 429.0, "AMOUNT", "-10", "0", "10", 18.0);
 
         label (cr, name, lampX, 444.0, 6.5);
         drawSwitchMarks (cr, "SPEED", speedX, 497.5, { { speedMarks[0], "I" }, { speedMarks[1], "II" }, { speedMarks[2], "III" } }, 526.0);
@@ -281,9 +281,9 @@ namespace
             drawWell (cr, k.cx, k.cy, k.radius + 2.0);
             drawScale (cr, k, 3.5, 6.5, 13);
         }
-        label (cr, "OUTPUT", output.cx, output.cy - output.radius - 17.0, 7.5, Align::centre, accent);
+        label (cr, "OUTPUT", output.cx, output.cy - output.radius - 22.0, 7.5, Align::centre, accent);
         drawScaleLabels (cr, output, 13.0, "-24", "0", "+24", 6.0);
-        label (cr, "MIX", mix.cx, mix.cy - mix.radius - 17.0, 7.5, Align::centre, accent);
+        label (cr, "MIX", mix.cx, mix.cy - mix.radius - 22.0, 7.5, Align::centre, accent);
         drawScaleLabels (cr, mix, 13.0, "WET", "50 %", "DRY", 6.0);
 
         // the wet delay trim
@@ -297,7 +297,7 @@ namespace
         const Knob drive { 419.0, 300.0 - 38.75 + 77.5 / 2.4, 65.0 * 0.41 };
         drawWell (cr, drive.cx, drive.cy, 44.0);
         label (cr, "DRIVE", drive.cx, 234.0, 8.5, Align::centre, accent);
-        drawScaleLabels (cr, drive, 19.0, "0", "50", "100", 6.0);
+        drawScaleLabels (cr, drive, 24.0, "0", "50", "100", 6.0);
 
         // pre/post: value 0 (left) is after the filters
         label (cr, "POST", 402.0, 405.0, 6.5);

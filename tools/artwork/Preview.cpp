@@ -31,7 +31,7 @@ namespace
     }
 } // namespace
 
-bool writePanelPreview (std::map<std::string, std::unique_ptr<Picture>>& pictures, const std::string& path, bool outlineHitAreas)
+bool writePanelPreview (std::map<std::string, std::unique_ptr<Picture>>& pictures, const std::string& path, bool outlineHitAreas, const std::vector<double>& crop)
 {
     auto& panel = *pictures.at ("panelBackground");
     Picture preview (panel.getWidth(), panel.getHeight());
@@ -95,7 +95,40 @@ bool writePanelPreview (std::map<std::string, std::unique_ptr<Picture>>& picture
         { "shapeTapeTwoStrip", 2, 553, 309, 93.5, 24.5, 1, 0.5, 2, 1 },
     };
 
-    for (const auto* group : { &rings, &knobs, &buttons })
+    // the top bar: stretched pictures and button strips (frame 1 where there is one)
+    const std::vector<Placement> topBar {
+        { "bypassButtonStrip", 2, 20, 12.5, 30, 19, 1, 0.5, 2, 1 },
+        { "phaseDryButtonStrip", 2, 53, 12.5, 31, 19, 1, 0.5, 2, 0 },
+        { "phaseWetButtonStrip", 2, 87, 12.5, 31, 19, 1, 0.5, 2, 1 },
+        { "sideChainButtonStrip", 2, 121, 12.5, 31, 19, 1, 0.5, 2, 0 },
+        { "steppedButtonStrip", 2, 155, 12.5, 31, 19, 1, 0.5, 2, 1 },
+        { "menuButtonStrip", 2, 820, 12.5, 31, 19, 1, 0.5, 2, 0 },
+    };
+    const std::vector<std::pair<std::string, std::array<double, 4>>> stretched {
+        { "osButtonOn", { 189, 12.5, 30, 19 } },
+        { "osTypeIntel", { 238, 12.5, 55, 19 } },
+        { "abToggleA", { 340, 12, 48, 19 } },
+        { "copyToBIdle", { 380, 12, 31, 19 } },
+        { "presetPrevNormal", { 445, 12, 11, 19 } },
+        { "presetNextPressed", { 460, 12, 11, 19 } },
+        { "presetSaveNormal", { 720, 12, 35, 19 } },
+        { "presetSaveAsPressed", { 760, 12, 35, 19 } },
+        { "presetDirtyDot", { 690, 12, 12, 12 } },
+    };
+    for (const auto& [name, box] : stretched)
+    {
+        auto& picture = *pictures.at (name);
+        auto* surface = picture.createRowsSurface (0, picture.getHeight());
+        cairo_save (cr);
+        cairo_translate (cr, box[0] - box[2] * 0.5, box[1] - box[3] * 0.5);
+        cairo_scale (cr, box[2] / picture.getWidth(), box[3] / picture.getHeight());
+        cairo_set_source_surface (cr, surface, 0, 0);
+        cairo_paint (cr);
+        cairo_restore (cr);
+        cairo_surface_destroy (surface);
+    }
+
+    for (const auto* group : { &rings, &knobs, &buttons, &topBar })
     {
         for (const auto& p : *group)
         {
@@ -157,6 +190,18 @@ bool writePanelPreview (std::map<std::string, std::unique_ptr<Picture>>& picture
         cairo_stroke (cr);
     }
 
-    return preview.save (path, PngFormat::rgb);
+    if (crop.empty())
+        return preview.save (path, PngFormat::rgb);
+
+    // a magnified part of the panel (x, y, w, h in base coordinates), four times the base size
+    Picture part ((int) (crop[2] * 4), (int) (crop[3] * 4));
+    auto* pcr = part.context();
+    cairo_scale (pcr, 2.0, 2.0);
+    cairo_translate (pcr, -crop[0] * 2.0, -crop[1] * 2.0);
+    auto* whole = preview.createRowsSurface (0, preview.getHeight());
+    cairo_set_source_surface (pcr, whole, 0, 0);
+    cairo_paint (pcr);
+    cairo_surface_destroy (whole);
+    return part.save (path, PngFormat::rgb);
 }
 } // namespace artwork

@@ -61,7 +61,7 @@ namespace
     }
 } // namespace
 
-IndexedPicture quantise (const std::vector<std::uint32_t>& pixels)
+IndexedPicture quantise (const std::vector<std::uint32_t>& pixels, int maxColours)
 {
     std::unordered_map<std::uint32_t, std::uint64_t> histogram;
     for (const auto p : pixels)
@@ -78,7 +78,7 @@ IndexedPicture quantise (const std::vector<std::uint32_t>& pixels)
     if (! entries.empty())
         boxes.push_back (makeBox (entries.begin(), entries.end()));
 
-    while (boxes.size() < 255)
+    while (boxes.size() < (size_t) std::clamp (maxColours, 2, 256) - 1)
     {
         size_t chosen = boxes.size();
         double bestScore = 0.0;

@@ -15,7 +15,8 @@ struct IndexedPicture
     std::vector<std::uint8_t> indices;
 };
 
-/** Reduces premultiplied ARGB pixels (cairo's layout) to a palette by median cut, without
-    dithering, so that flat and gently shaded areas stay flat and compress well. */
-IndexedPicture quantise (const std::vector<std::uint32_t>& premultipliedArgb);
+/** Reduces premultiplied ARGB pixels (cairo's layout) to a palette of at most maxColours
+    (2 … 256) by median cut, without dithering, so that flat and gently shaded areas stay flat
+    and compress well. */
+IndexedPicture quantise (const std::vector<std::uint32_t>& premultipliedArgb, int maxColours = 256);
 } // namespace artwork

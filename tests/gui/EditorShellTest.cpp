@@ -33,6 +33,17 @@ TEST_F (EditorShellTest, OpeningAndClosingRepeatedlyNeverChangesTheSound)
     for (int i = 0; i < 5; ++i)
     {
         openEditor();
+
+        if (i == 0)
+        {
+            // once as a real window, as a host shows it
+            editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowIsResizable);
+            editor->setVisible (true);
+            dispatchPendingMessages();
+            EXPECT_TRUE (editor->isShowing());
+            editor->removeFromDesktop();
+        }
+
         editor->timerCallback (Editor::sampleRateWatchTimer);
         editor->presetBar.timerCallback();
         reachBottomOfDip(); // the switch the editor requests when it opens is swallowed

@@ -8,7 +8,6 @@
 #include "PluginProcessor.h"
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -105,8 +104,11 @@ public:
         double value; // the value the knob is set to
     };
 
+    /** The size in which every position of the panel is given. */
     static constexpr float baseWidth = 839.0f;
     static constexpr float baseHeight = 563.0f;
+
+    /** The number of invisible click areas over the printed legends and marks. */
     static constexpr size_t numHitAreas = 38;
 
     /** The 38 click areas in their stacking order. */

@@ -93,15 +93,25 @@ public:
     /** The "WARNING" dialog while it is open (a missing manual). */
     juce::Component::SafePointer<juce::DialogWindow> missingManualDialog;
 
+    /** 1 while the about box is requested (set by the menu, cleared by the box); the painter
+        shows or hides the box when this differs from what it last painted. */
     int aboutShown = 0;
     int aboutShownWhenLastPainted = 0;
+
+    /** 1 until the first A/B swap after opening, which is then skipped. */
     int hookSuppress = 1;
+
+    /** 991199 while the editor is fully built; the A/B swap does nothing otherwise. */
     int constructedMarker = 0;
+
+    /** Set whenever the stepped button is handled. */
     int steppedChanged = 0;
 
+    /** The two user manuals the menu opens. */
     juce::File englishManual {}, germanManual {};
 
     //==============================================================================
+    /** The preset bar in the top bar. */
     PresetManagerGui presetBar;
 
 private:
@@ -109,7 +119,10 @@ private:
     const juce::Colour overlayColour { 0xff232323 };
 
 public:
+    /** The about box, shown over a blurred picture of the editor. */
     VersionWindowGui aboutBox;
+
+    // the top bar: looks, buttons and the oversampling type selector
 
     ButtonsLAF bypassLook, dryPhaseLook, wetPhaseLook, sideChainLook, steppedLook, menuLook;
     OversamplingButtonLAF oversamplingLook;
@@ -123,6 +136,7 @@ public:
 
     ABPresetButtonLAF abLook, copyLook;
 
+    /** The front panel below the top bar. */
     ModernGui mainPanel;
 
 private:

@@ -87,6 +87,8 @@ public:
     std::function<void (const juce::String&, const juce::String&)> showSaveError;
 
     //==============================================================================
+    /** The bar's click areas (invisible; the bar paints their pictures), the list and the
+        zero-size slider that carries a selected position into `patch`. */
     juce::TextButton saveButton { "save" }, previousButton { "previous" }, nextButton { "next" },
         saveAsButton { "save as" };
     juce::ComboBox presetList { "presets" };

@@ -306,8 +306,11 @@ void FilterSetVessinAudioProcessorEditor::setVisibilityOfGuiParts (int visible)
 {
     const auto show = visible != 0;
 
-    for (juce::Component* part : { (juce::Component*) &mainPanel, (juce::Component*) &presetBar, (juce::Component*) &menuButton, (juce::Component*) &bypassButton, (juce::Component*) &dryPhaseButton, (juce::Component*) &wetPhaseButton, (juce::Component*) &sideChainButton, (juce::Component*) &steppedButton, (juce::Component*) &oversamplingButton, (juce::Component*) &abButton, (juce::Component*) &copyButton })
-        part->setVisible (show);
+    mainPanel.setVisible (show);
+    presetBar.setVisible (show);
+
+    for (auto* button : { &menuButton, &bypassButton, &dryPhaseButton, &wetPhaseButton, &sideChainButton, &steppedButton, &oversamplingButton, &abButton, &copyButton })
+        button->setVisible (show);
 
     oversamplingTypeSlider.setVisible (show && oversamplingButton.getToggleState());
 }

@@ -499,7 +499,12 @@ void FilterSetVessinAudioProcessorEditor::storeSize()
 
     presetBar.setEXTRAState (getWidth(), "width", "MODERNW");
     presetBar.setEXTRAState (getHeight(), "height", "MODERNH");
-    processor.parameterChangeCounter -= 1;
+    // the nudge does not count as an edit; a nudge lost to the knob's step counted nothing,
+    // so the counter never drops below zero (which would hide the next edits' marker)
+    auto counted = processor.parameterChangeCounter.load();
+    while (counted > 0 && ! processor.parameterChangeCounter.compare_exchange_weak (counted, counted - 1))
+    {
+    }
 
     if (resizeSaveCounter > 1)
         stopTimer (sizeStoreTimer);

@@ -158,7 +158,7 @@ TEST_F (EditorShellTest, ASettledResizeStoresTheSizeInTheStateWithoutCountingAsA
     editor->setSize (1100, 738);
     ASSERT_TRUE (editor->isTimerRunning (Editor::sizeStoreTimer));
 
-    processor->parameterChangeCounter = 5;
+    processor->parameterChangeCounter = 0;
     editor->timerCallback (Editor::sizeStoreTimer);
     editor->timerCallback (Editor::sizeStoreTimer);
     dispatchPendingMessages();
@@ -167,7 +167,7 @@ TEST_F (EditorShellTest, ASettledResizeStoresTheSizeInTheStateWithoutCountingAsA
     EXPECT_EQ ((int) editor->presetBar.getEXTRAState ("width", "MODERNW"), 1100);
     EXPECT_EQ ((int) editor->presetBar.getEXTRAState ("height", "MODERNH"), 738);
     EXPECT_FLOAT_EQ (parameter (P::paramLowCutoff), lowCut) << "the two nudges cancel";
-    EXPECT_LE (processor->parameterChangeCounter.load(), 5);
+    EXPECT_EQ (processor->parameterChangeCounter.load(), 0) << "resizing is not an edit, and the count never goes negative";
 }
 
 TEST_F (EditorShellTest, HighCutRangeFollowsTheSampleRate)

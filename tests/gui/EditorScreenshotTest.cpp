@@ -51,4 +51,11 @@ TEST_F (EditorScreenshot, RendersTheFrontPanel)
                 differing += image.getPixelAt (x, y) != corner ? 1 : 0;
         EXPECT_GT (differing, 100);
     }
+
+    // the about box over the blurred panel
+    editor->setSize (839, 563);
+    editor->handleMenuResult (FilterSetVessinAudioProcessorEditor::aboutItem);
+    editor->createComponentSnapshot (editor->getLocalBounds());
+    EXPECT_TRUE (writePng (editor->createComponentSnapshot (editor->getLocalBounds()),
+                           screenshotFolder().getChildFile ("editor-about.png")));
 }

@@ -77,6 +77,25 @@ namespace
         return (float) (v + (w - v) * k / 10.0);
     }
 
+    // every filter design stays below the Nyquist frequency: sampleRate / 2.205 is 20 kHz at 44.1 kHz
+    float designCeiling (int sampleRate) { return (float) sampleRate / 2.205f; }
+
+    // the highest frequency any high-cut filter is designed at
+    float highCutCeiling (float upperLimit, int sampleRate) { return juce::jmax (40.0f, juce::jmin (upperLimit, designCeiling (sampleRate))); }
+
+    // the host's samples may be non-finite or absurdly loud; either would stick in filter and
+    // detector states, so they are silenced or held to +80 dBFS before anything reads them
+    void sanitiseInput (juce::AudioBuffer<float>& buffer, int numSamples)
+    {
+        constexpr float limit = 1.0e4f;
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        {
+            auto* x = buffer.getWritePointer (ch);
+            for (int i = 0; i < numSamples; ++i)
+                x[i] = std::isfinite (x[i]) ? juce::jlimit (-limit, limit, x[i]) : 0.0f;
+        }
+    }
+
     void renderChannelByChannel (Selk& stage, float* const* channels, int numChannels, int numSamples)
     {
         for (int ch = 0; ch < numChannels; ++ch)
@@ -375,7 +394,7 @@ void FilterSetVessinAudioProcessor::prepareToPlay (double sampleRate, int sample
     const juce::dsp::ProcessSpec wetSpec { (double) rate, (juce::uint32) samplesPerBlock, (juce::uint32) juce::jmax (1, inputs) };
     crosstalkLowPass.prepare (wetSpec);
     crosstalkHighPass.prepare (wetSpec);
-    crosstalkLowPass.setCutoffFrequency (11190.0f);
+    crosstalkLowPass.setCutoffFrequency (juce::jmin (11190.0f, designCeiling (rate)));
     crosstalkHighPass.setCutoffFrequency (496.0f);
 
     // 9. filter bank from the current values
@@ -498,22 +517,22 @@ void FilterSetVessinAudioProcessor::applyHighCutFilters (float f)
 
 void FilterSetVessinAudioProcessor::applyHighCut (float frequency)
 {
-    // never at or above the Nyquist frequency: sampleRate / 2.205 is 20 kHz at 44.1 kHz
-    const auto top = juce::jmin (highCutUpperLimit.load (std::memory_order_relaxed), (float) getIntegerSampleRate() / 2.205f);
-    const auto f = juce::jlimit (highCutMinimum, juce::jmax (highCutMinimum, top), frequency);
+    const auto top = highCutCeiling (highCutUpperLimit.load (std::memory_order_relaxed), getIntegerSampleRate());
+    const auto f = juce::jlimit (highCutMinimum, top, frequency);
     applyHighCutFilters (f);
     lastAppliedHighCut = f;
 }
 
 void FilterSetVessinAudioProcessor::applyBandOne (float frequency)
 {
-    filterBank.updateNotchPeakFilter1 (frequency, (Vessin::Balance) bandOneCurve.load(), bandOneQ.load(), (int) getMirror (Param::peaktype1), (int) getMirror (Param::mubtn));
+    // the bands reach 20 kHz, above the Nyquist frequency of the lowest sample rates
+    filterBank.updateNotchPeakFilter1 (juce::jmin (frequency, designCeiling (getIntegerSampleRate())), (Vessin::Balance) bandOneCurve.load(), bandOneQ.load(), (int) getMirror (Param::peaktype1), (int) getMirror (Param::mubtn));
     lastAppliedBandOne = frequency;
 }
 
 void FilterSetVessinAudioProcessor::applyBandTwo (float frequency)
 {
-    filterBank.updateNotchPeakFilter2 (frequency, (Vessin::Balance) bandTwoCurve.load(), bandTwoQ.load(), (int) getMirror (Param::peaktype2), (int) getMirror (Param::mubtn));
+    filterBank.updateNotchPeakFilter2 (juce::jmin (frequency, designCeiling (getIntegerSampleRate())), (Vessin::Balance) bandTwoCurve.load(), bandTwoQ.load(), (int) getMirror (Param::peaktype2), (int) getMirror (Param::mubtn));
     lastAppliedBandTwo = frequency;
 }
 
@@ -578,7 +597,7 @@ void FilterSetVessinAudioProcessor::updateLowcutResShelfFilter (int sampleRate, 
 
 void FilterSetVessinAudioProcessor::updateHighcutResShelfFilter (int sampleRate, float frequency)
 {
-    const auto top = juce::jmax (highCutMinimum, highCutUpperLimit.load (std::memory_order_relaxed));
+    const auto top = highCutCeiling (highCutUpperLimit.load (std::memory_order_relaxed), sampleRate);
     highCutPeak.setFrequency (juce::jlimit (highCutMinimum, top, frequency));
     highCutPeak.setPeakSettings (MIIR::settingsForResonance (getMirror (Param::hcutres)));
     highCutPeak.updateCoefficients ((double) sampleRate);
@@ -1046,12 +1065,14 @@ void FilterSetVessinAudioProcessor::processChunk (juce::AudioBuffer<float>& buff
     workingBuffer.clear();
     for (int ch = 0; ch < inputs; ++ch)
         workingBuffer.copyFrom (ch, 0, buffer, ch, start, n);
+    sanitiseInput (workingBuffer, n);
 
     // 2. side-chain input, read by the envelope followers
     sideChainBuffer.setSize (sideChannels, n, false, false, true);
     sideChainBuffer.clear();
     for (int ch = 0; ch < sideChannels; ++ch)
         sideChainBuffer.copyFrom (ch, 0, buffer, inputs + ch, start, n);
+    sanitiseInput (sideChainBuffer, n);
 
     // 3. the smoothers step once per block; a changed frequency goes into the bank
     {
@@ -1314,7 +1335,7 @@ void FilterSetVessinAudioProcessor::updateDrift()
     if (R == previousDrift || (double) (now - lastDriftTime) < 1000.0 * (3.0 * R + 1.0))
         return;
 
-    const auto top = juce::jmax (highCutMinimum, highCutUpperLimit.load());
+    const auto top = highCutCeiling (highCutUpperLimit.load(), getIntegerSampleRate());
     const auto f = isOn (Param::env2onoff) ? highCutSmoother.getCurrentValue() : baseHighCut.load();
     const auto drifted = f + s * 0.01f * (getMirror (Param::hcutres) - resonanceMinimum) / (resonanceMaximum - resonanceMinimum) * f;
     applyHighCutFilters (juce::jlimit (highCutMinimum, top, drifted));

@@ -151,7 +151,7 @@ TEST (EmbeddedArtwork, EqualPicturesAreDecodedOnceThroughTheImageCache)
 TEST (EmbeddedArtwork, PanelIsOpaque)
 {
     const auto panel = FilmStrip::loadPicture (BinaryData::panelBackground_png, BinaryData::panelBackground_pngSize);
-    for (const auto [x, y] : { std::pair { 0, 0 }, { 1677, 1125 }, { 839, 40 }, { 200, 600 } })
+    for (const auto& [x, y] : { std::pair { 0, 0 }, { 1677, 1125 }, { 839, 40 }, { 200, 600 } })
         EXPECT_EQ (panel.getPixelAt (x, y).getAlpha(), 255) << x << ", " << y;
 }
 

@@ -31,6 +31,28 @@ void setColour (cairo_t* cr, const Colour& c) { cairo_set_source_rgba (cr, c.r, 
 
 void addStop (cairo_pattern_t* p, double offset, const Colour& c) { cairo_pattern_add_color_stop_rgba (p, offset, c.r, c.g, c.b, c.a); }
 
+static void fillWith (cairo_t* cr, cairo_pattern_t* p, std::initializer_list<Stop> stops, bool keepPath)
+{
+    for (const auto& stop : stops)
+        addStop (p, stop.offset, stop.colour);
+    cairo_set_source (cr, p);
+    if (keepPath)
+        cairo_fill_preserve (cr);
+    else
+        cairo_fill (cr);
+    cairo_pattern_destroy (p);
+}
+
+void fillLinear (cairo_t* cr, double x0, double y0, double x1, double y1, std::initializer_list<Stop> stops, bool keepPath)
+{
+    fillWith (cr, cairo_pattern_create_linear (x0, y0, x1, y1), stops, keepPath);
+}
+
+void fillRadial (cairo_t* cr, double x0, double y0, double r0, double x1, double y1, double r1, std::initializer_list<Stop> stops, bool keepPath)
+{
+    fillWith (cr, cairo_pattern_create_radial (x0, y0, r0, x1, y1, r1), stops, keepPath);
+}
+
 Picture::Picture (int w, int h)
     : width (w)
     , height (h)

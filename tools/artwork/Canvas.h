@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,20 @@ Colour rgb (std::uint32_t hex, double alpha = 1.0);
 
 void setColour (cairo_t* cr, const Colour& c);
 void addStop (cairo_pattern_t* p, double offset, const Colour& c);
+
+/** A colour stop of a gradient. */
+struct Stop
+{
+    double offset = 0.0;
+    Colour colour;
+};
+
+/** Fills the current path with a linear gradient from (x0, y0) to (x1, y1); keepPath keeps the
+    path for a following stroke. */
+void fillLinear (cairo_t* cr, double x0, double y0, double x1, double y1, std::initializer_list<Stop> stops, bool keepPath = false);
+
+/** Fills the current path with a radial gradient between two circles. */
+void fillRadial (cairo_t* cr, double x0, double y0, double r0, double x1, double y1, double r1, std::initializer_list<Stop> stops, bool keepPath = false);
 
 /** How a picture is stored: straight RGBA, opaque RGB, or a palette of up to 256 colours
     with transparency (the film strips: far smaller, and their shading survives it). */

@@ -10,13 +10,8 @@ void drawRoundShadow (cairo_t* cr, double cx, double cy, double radius, double s
 {
     // offset down and to the right of the light
     const auto sx = cx + spread * 0.25, sy = cy + spread * 0.45;
-    auto* p = cairo_pattern_create_radial (sx, sy, radius * 0.85, sx, sy, radius + spread);
-    addStop (p, 0.0, rgb (0x000000, alpha));
-    addStop (p, 1.0, rgb (0x000000, 0.0));
-    cairo_set_source (cr, p);
     cairo_arc (cr, sx, sy, radius + spread, 0, radians (360));
-    cairo_fill (cr);
-    cairo_pattern_destroy (p);
+    fillRadial (cr, sx, sy, radius * 0.85, sx, sy, radius + spread, { { 0.0, rgb (0x000000, alpha) }, { 1.0, rgb (0x000000, 0.0) } });
 }
 
 void fillConic (cairo_t* cr, double cx, double cy, double radius, const std::function<Colour (double)>& colourAt)
@@ -83,13 +78,8 @@ void drawBlackKnob (cairo_t* cr, double cx, double cy, double radius, double ang
 
     // skirt with knurling that turns with the knob
     {
-        auto* p = cairo_pattern_create_linear (cx - radius, cy - radius, cx + radius, cy + radius);
-        addStop (p, 0.0, rgb (0x3a3a3c));
-        addStop (p, 1.0, rgb (0x080808));
-        cairo_set_source (cr, p);
         cairo_arc (cr, cx, cy, radius, 0, radians (360));
-        cairo_fill (cr);
-        cairo_pattern_destroy (p);
+        fillLinear (cr, cx - radius, cy - radius, cx + radius, cy + radius, { { 0.0, rgb (0x3a3a3c) }, { 1.0, rgb (0x080808) } });
 
         constexpr int ridges = 48;
         cairo_set_line_width (cr, std::max (1.0, radius * 0.025));
@@ -115,13 +105,8 @@ void drawBlackKnob (cairo_t* cr, double cx, double cy, double radius, double ang
             const auto s = 0.55 * sheen (d, -45.0);
             return rgb (0x141416).mixedWith (rgb (0x5a5a5e), s); });
     {
-        auto* p = cairo_pattern_create_radial (cx - cap * 0.35, cy - cap * 0.45, 0.0, cx, cy, cap);
-        addStop (p, 0.0, rgb (0xffffff, 0.10));
-        addStop (p, 1.0, rgb (0x000000, 0.25));
-        cairo_set_source (cr, p);
         cairo_arc (cr, cx, cy, cap, 0, radians (360));
-        cairo_fill (cr);
-        cairo_pattern_destroy (p);
+        fillRadial (cr, cx - cap * 0.35, cy - cap * 0.45, 0.0, cx, cy, cap, { { 0.0, rgb (0xffffff, 0.10) }, { 1.0, rgb (0x000000, 0.25) } });
     }
     strokeRing (cr, cx, cy, cap, std::max (1.0, radius * 0.03), rgb (0x9a9a9a, 0.7), rgb (0x000000, 0.9));
 
@@ -148,14 +133,8 @@ void drawSilverKnob (cairo_t* cr, double cx, double cy, double radius, double an
 
     // side of the knob
     {
-        auto* p = cairo_pattern_create_linear (cx, cy - radius, cx, cy + radius);
-        addStop (p, 0.0, rgb (0xe6e6e6));
-        addStop (p, 0.5, rgb (0x9b9b9b));
-        addStop (p, 1.0, rgb (0x4a4a4a));
-        cairo_set_source (cr, p);
         cairo_arc (cr, cx, cy, radius, 0, radians (360));
-        cairo_fill (cr);
-        cairo_pattern_destroy (p);
+        fillLinear (cr, cx, cy - radius, cx, cy + radius, { { 0.0, rgb (0xe6e6e6) }, { 0.5, rgb (0x9b9b9b) }, { 1.0, rgb (0x4a4a4a) } });
     }
 
     // spun cap: conic highlights of turned aluminium
@@ -165,14 +144,8 @@ void drawSilverKnob (cairo_t* cr, double cx, double cy, double radius, double an
             const auto s = 0.75 * sheen (d, -40.0) + 0.25 * sheen (d, 20.0);
             return rgb (0x8e9094).mixedWith (rgb (0xf2f2f2), s); });
     {
-        auto* p = cairo_pattern_create_radial (cx, cy, 0.0, cx, cy, cap);
-        addStop (p, 0.0, rgb (0xffffff, 0.12));
-        addStop (p, 0.85, rgb (0xffffff, 0.0));
-        addStop (p, 1.0, rgb (0x000000, 0.18));
-        cairo_set_source (cr, p);
         cairo_arc (cr, cx, cy, cap, 0, radians (360));
-        cairo_fill (cr);
-        cairo_pattern_destroy (p);
+        fillRadial (cr, cx, cy, 0.0, cx, cy, cap, { { 0.0, rgb (0xffffff, 0.12) }, { 0.85, rgb (0xffffff, 0.0) }, { 1.0, rgb (0x000000, 0.18) } });
     }
     strokeRing (cr, cx, cy, cap, std::max (1.0, radius * 0.035), rgb (0xffffff, 0.9), rgb (0x404040, 0.8));
     strokeRing (cr, cx, cy, radius - 0.5, 1.0, rgb (0xffffff, 0.6), rgb (0x202020, 0.9));
@@ -182,13 +155,8 @@ void drawSilverKnob (cairo_t* cr, double cx, double cy, double radius, double an
         double x, y;
         pointAt (cx, cy, cap * 0.72, angle, x, y);
         const auto r = std::max (1.2, radius * 0.1);
-        auto* p = cairo_pattern_create_radial (x - r * 0.3, y - r * 0.3, 0.0, x, y, r);
-        addStop (p, 0.0, rgb (0x3a3a3a));
-        addStop (p, 1.0, rgb (0x050505));
-        cairo_set_source (cr, p);
         cairo_arc (cr, x, y, r, 0, radians (360));
-        cairo_fill (cr);
-        cairo_pattern_destroy (p);
+        fillRadial (cr, x - r * 0.3, y - r * 0.3, 0.0, x, y, r, { { 0.0, rgb (0x3a3a3a) }, { 1.0, rgb (0x050505) } });
         setColour (cr, rgb (0xffffff, 0.55));
         cairo_set_line_width (cr, std::max (0.6, r * 0.2));
         cairo_arc (cr, x, y, r, radians (20), radians (160));
@@ -216,13 +184,8 @@ void drawPointerKnob (cairo_t* cr, double cx, double cy, double radius, double a
     // round base
     const auto base = radius * 0.62;
     {
-        auto* p = cairo_pattern_create_linear (cx, cy - base, cx, cy + base);
-        addStop (p, 0.0, rgb (0x4a4a4c));
-        addStop (p, 1.0, rgb (0x0a0a0a));
-        cairo_set_source (cr, p);
         cairo_arc (cr, cx, cy, base, 0, radians (360));
-        cairo_fill (cr);
-        cairo_pattern_destroy (p);
+        fillLinear (cr, cx, cy - base, cx, cy + base, { { 0.0, rgb (0x4a4a4c) }, { 1.0, rgb (0x0a0a0a) } });
     }
 
     // tapered head pointing at the angle
@@ -238,13 +201,7 @@ void drawPointerKnob (cairo_t* cr, double cx, double cy, double radius, double a
     cairo_close_path (cr);
     cairo_restore (cr);
     {
-        auto* p = cairo_pattern_create_linear (cx - radius, cy - radius, cx + radius, cy + radius);
-        addStop (p, 0.0, rgb (0x505054));
-        addStop (p, 0.5, rgb (0x1c1c1e));
-        addStop (p, 1.0, rgb (0x050505));
-        cairo_set_source (cr, p);
-        cairo_fill_preserve (cr);
-        cairo_pattern_destroy (p);
+        fillLinear (cr, cx - radius, cy - radius, cx + radius, cy + radius, { { 0.0, rgb (0x505054) }, { 0.5, rgb (0x1c1c1e) }, { 1.0, rgb (0x050505) } }, true);
         setColour (cr, rgb (0x000000, 0.8));
         cairo_set_line_width (cr, std::max (1.0, radius * 0.03));
         cairo_stroke (cr);
@@ -275,13 +232,8 @@ void drawLamp (cairo_t* cr, double cx, double cy, double radius, const Colour& c
     if (lit)
     {
         // glow spilling onto the panel
-        auto* p = cairo_pattern_create_radial (cx, cy, lens * 0.8, cx, cy, radius * 1.0);
-        addStop (p, 0.0, colour.withAlpha (0.55));
-        addStop (p, 1.0, colour.withAlpha (0.0));
-        cairo_set_source (cr, p);
         cairo_arc (cr, cx, cy, radius, 0, radians (360));
-        cairo_fill (cr);
-        cairo_pattern_destroy (p);
+        fillRadial (cr, cx, cy, lens * 0.8, cx, cy, radius * 1.0, { { 0.0, colour.withAlpha (0.55) }, { 1.0, colour.withAlpha (0.0) } });
     }
     else
     {
@@ -304,14 +256,8 @@ void drawLamp (cairo_t* cr, double cx, double cy, double radius, const Colour& c
     {
         const auto centre = lit ? colour.mixedWith (rgb (0xffffff), 0.75) : colour.mixedWith (rgb (0x000000), 0.72);
         const auto edge = lit ? colour : colour.mixedWith (rgb (0x000000), 0.9);
-        auto* p = cairo_pattern_create_radial (cx, cy, 0.0, cx, cy, lens);
-        addStop (p, 0.0, centre);
-        addStop (p, lit ? 0.55 : 0.3, lit ? colour.brighter (1.15) : centre);
-        addStop (p, 1.0, edge);
-        cairo_set_source (cr, p);
         cairo_arc (cr, cx, cy, lens, 0, radians (360));
-        cairo_fill (cr);
-        cairo_pattern_destroy (p);
+        fillRadial (cr, cx, cy, 0.0, cx, cy, lens, { { 0.0, centre }, { lit ? 0.55 : 0.3, lit ? colour.brighter (1.15) : centre }, { 1.0, edge } });
     }
 
     // faceted glass: a ring of facets and a specular highlight
@@ -326,13 +272,8 @@ void drawLamp (cairo_t* cr, double cx, double cy, double radius, const Colour& c
     }
     {
         const auto hx = cx - lens * 0.32, hy = cy - lens * 0.38;
-        auto* p = cairo_pattern_create_radial (hx, hy, 0.0, hx, hy, lens * 0.45);
-        addStop (p, 0.0, rgb (0xffffff, lit ? 0.9 : 0.45));
-        addStop (p, 1.0, rgb (0xffffff, 0.0));
-        cairo_set_source (cr, p);
         cairo_arc (cr, hx, hy, lens * 0.45, 0, radians (360));
-        cairo_fill (cr);
-        cairo_pattern_destroy (p);
+        fillRadial (cr, hx, hy, 0.0, hx, hy, lens * 0.45, { { 0.0, rgb (0xffffff, lit ? 0.9 : 0.45) }, { 1.0, rgb (0xffffff, 0.0) } });
     }
 }
 
@@ -342,12 +283,7 @@ void drawSlideSwitch (cairo_t* cr, double x, double y, double w, double h, doubl
     // recessed slot
     roundedRectangle (cr, x, y, w, h, r);
     {
-        auto* p = cairo_pattern_create_linear (0, y, 0, y + h);
-        addStop (p, 0.0, rgb (0x000000));
-        addStop (p, 1.0, rgb (0x2a2a2c));
-        cairo_set_source (cr, p);
-        cairo_fill_preserve (cr);
-        cairo_pattern_destroy (p);
+        fillLinear (cr, 0, y, 0, y + h, { { 0.0, rgb (0x000000) }, { 1.0, rgb (0x2a2a2c) } }, true);
     }
     {
         auto* p = cairo_pattern_create_linear (0, y, 0, y + h);
@@ -363,16 +299,8 @@ void drawSlideSwitch (cairo_t* cr, double x, double y, double w, double h, doubl
     const auto cy = y + h * 0.5, br = r * 0.98;
     drawRoundShadow (cr, ballX, cy, br, br * 0.3, 0.8);
     {
-        auto* p = cairo_pattern_create_radial (ballX - br * 0.35, cy - br * 0.4, br * 0.05, ballX, cy, br);
-        addStop (p, 0.0, rgb (0xffffff));
-        addStop (p, 0.35, rgb (0xc8cacc));
-        addStop (p, 0.75, rgb (0x55585c));
-        addStop (p, 0.92, rgb (0x2a2c2e));
-        addStop (p, 1.0, rgb (0x8a8c90));
-        cairo_set_source (cr, p);
         cairo_arc (cr, ballX, cy, br, 0, radians (360));
-        cairo_fill (cr);
-        cairo_pattern_destroy (p);
+        fillRadial (cr, ballX - br * 0.35, cy - br * 0.4, br * 0.05, ballX, cy, br, { { 0.0, rgb (0xffffff) }, { 0.35, rgb (0xc8cacc) }, { 0.75, rgb (0x55585c) }, { 0.92, rgb (0x2a2c2e) }, { 1.0, rgb (0x8a8c90) } });
     }
 }
 
@@ -382,13 +310,8 @@ void drawLed (cairo_t* cr, double cx, double cy, double radius, const Colour& co
 
     if (brightness > 0.0)
     {
-        auto* p = cairo_pattern_create_radial (cx, cy, radius * 0.5, cx, cy, radius * 2.4);
-        addStop (p, 0.0, colour.withAlpha (0.6 * brightness));
-        addStop (p, 1.0, colour.withAlpha (0.0));
-        cairo_set_source (cr, p);
         cairo_arc (cr, cx, cy, radius * 2.4, 0, radians (360));
-        cairo_fill (cr);
-        cairo_pattern_destroy (p);
+        fillRadial (cr, cx, cy, radius * 0.5, cx, cy, radius * 2.4, { { 0.0, colour.withAlpha (0.6 * brightness) }, { 1.0, colour.withAlpha (0.0) } });
     }
 
     // housing
@@ -398,12 +321,7 @@ void drawLed (cairo_t* cr, double cx, double cy, double radius, const Colour& co
 
     const auto dark = colour.mixedWith (rgb (0x000000), 0.8);
     const auto lens = dark.mixedWith (colour, brightness);
-    auto* p = cairo_pattern_create_radial (cx - radius * 0.25, cy - radius * 0.3, 0.0, cx, cy, radius);
-    addStop (p, 0.0, lens.mixedWith (rgb (0xffffff), 0.25 + 0.5 * brightness));
-    addStop (p, 1.0, lens.mixedWith (rgb (0x000000), 0.35 * (1.0 - brightness)));
-    cairo_set_source (cr, p);
     cairo_arc (cr, cx, cy, radius, 0, radians (360));
-    cairo_fill (cr);
-    cairo_pattern_destroy (p);
+    fillRadial (cr, cx - radius * 0.25, cy - radius * 0.3, 0.0, cx, cy, radius, { { 0.0, lens.mixedWith (rgb (0xffffff), 0.25 + 0.5 * brightness) }, { 1.0, lens.mixedWith (rgb (0x000000), 0.35 * (1.0 - brightness)) } });
 }
 } // namespace artwork

@@ -23,24 +23,14 @@ static void drawFace (cairo_t* cr, double w, double h, Face face)
     }
 
     roundedRectangle (cr, inset, inset, w - 2 * inset, h - 2 * inset, radius);
-    auto* p = cairo_pattern_create_linear (0, inset, 0, h - inset);
-    addStop (p, 0.0, top);
-    addStop (p, 1.0, bottom);
-    cairo_set_source (cr, p);
-    cairo_fill_preserve (cr);
-    cairo_pattern_destroy (p);
+    fillLinear (cr, 0, inset, 0, h - inset, { { 0.0, top }, { 1.0, bottom } }, true);
     setColour (cr, rgb (0x000000, 0.85));
     cairo_set_line_width (cr, 1.5);
     cairo_stroke (cr);
 
     // bevel highlight along the top edge
     roundedRectangle (cr, inset + 1.5, inset + 1.0, w - 2 * inset - 3.0, h * 0.45, radius * 0.8);
-    auto* gloss = cairo_pattern_create_linear (0, inset, 0, inset + h * 0.45);
-    addStop (gloss, 0.0, rgb (0xffffff, 0.28));
-    addStop (gloss, 1.0, rgb (0xffffff, 0.0));
-    cairo_set_source (cr, gloss);
-    cairo_fill (cr);
-    cairo_pattern_destroy (gloss);
+    fillLinear (cr, 0, inset, 0, inset + h * 0.45, { { 0.0, rgb (0xffffff, 0.28) }, { 1.0, rgb (0xffffff, 0.0) } });
 }
 
 static Colour inkFor (Face face) { return face == Face::gold ? rgb (0x1e1a12) : rgb (0xf0efe8); }
@@ -227,13 +217,8 @@ std::unique_ptr<Picture> makeABToggle (int width, int height, bool aLit)
         const auto x = width * (half == 0 ? 0.25 : 0.75);
         if (isLit)
         {
-            auto* p = cairo_pattern_create_radial (x, height * 0.5, 0.0, x, height * 0.5, height * 0.5);
-            addStop (p, 0.0, lit.withAlpha (0.45));
-            addStop (p, 1.0, lit.withAlpha (0.0));
-            cairo_set_source (cr, p);
             cairo_arc (cr, x, height * 0.5, height * 0.5, 0, radians (360));
-            cairo_fill (cr);
-            cairo_pattern_destroy (p);
+            fillRadial (cr, x, height * 0.5, 0.0, x, height * 0.5, height * 0.5, { { 0.0, lit.withAlpha (0.45) }, { 1.0, lit.withAlpha (0.0) } });
         }
         drawText (cr, half == 0 ? "A" : "B", x, height * 0.5, size, isLit ? lit : dark);
     }
@@ -260,14 +245,8 @@ std::unique_ptr<Picture> makeDirtyDot (int size)
     auto picture = std::make_unique<Picture> (size, size);
     auto* cr = picture->context();
     const auto c = size * 0.5, r = size * 0.36;
-    auto* p = cairo_pattern_create_radial (c - r * 0.3, c - r * 0.35, 0.0, c, c, r);
-    addStop (p, 0.0, rgb (0xff7a6a));
-    addStop (p, 0.6, rgb (0xe0261a));
-    addStop (p, 1.0, rgb (0x8c0f08));
-    cairo_set_source (cr, p);
     cairo_arc (cr, c, c, r, 0, radians (360));
-    cairo_fill (cr);
-    cairo_pattern_destroy (p);
+    fillRadial (cr, c - r * 0.3, c - r * 0.35, 0.0, c, c, r, { { 0.0, rgb (0xff7a6a) }, { 0.6, rgb (0xe0261a) }, { 1.0, rgb (0x8c0f08) } });
     return picture;
 }
 

@@ -47,13 +47,8 @@ namespace
 
     void drawBrushedMetal (cairo_t* cr)
     {
-        auto* p = cairo_pattern_create_linear (0, topBarHeight, 0, baseHeight);
-        addStop (p, 0.0, rgb (0x34363b));
-        addStop (p, 1.0, rgb (0x24262a));
-        cairo_set_source (cr, p);
         cairo_rectangle (cr, 0, topBarHeight, baseWidth, baseHeight - topBarHeight);
-        cairo_fill (cr);
-        cairo_pattern_destroy (p);
+        fillLinear (cr, 0, topBarHeight, 0, baseHeight, { { 0.0, rgb (0x34363b) }, { 1.0, rgb (0x24262a) } });
 
         // horizontal brushing: one faint line per picture row plus longer streaks
         Noise noise;
@@ -77,24 +72,14 @@ namespace
         }
 
         // a soft light falling from the top
-        auto* light = cairo_pattern_create_radial (baseWidth * 0.5, topBarHeight - 200.0, 50.0, baseWidth * 0.5, topBarHeight - 200.0, 700.0);
-        addStop (light, 0.0, rgb (0xffffff, 0.07));
-        addStop (light, 1.0, rgb (0xffffff, 0.0));
-        cairo_set_source (cr, light);
         cairo_rectangle (cr, 0, topBarHeight, baseWidth, baseHeight - topBarHeight);
-        cairo_fill (cr);
-        cairo_pattern_destroy (light);
+        fillRadial (cr, baseWidth * 0.5, topBarHeight - 200.0, 50.0, baseWidth * 0.5, topBarHeight - 200.0, 700.0, { { 0.0, rgb (0xffffff, 0.07) }, { 1.0, rgb (0xffffff, 0.0) } });
     }
 
     void drawTopStrip (cairo_t* cr)
     {
-        auto* p = cairo_pattern_create_linear (0, 0, 0, topBarHeight);
-        addStop (p, 0.0, rgb (0x18191b));
-        addStop (p, 1.0, rgb (0x0c0c0d));
-        cairo_set_source (cr, p);
         cairo_rectangle (cr, 0, 0, baseWidth, topBarHeight);
-        cairo_fill (cr);
-        cairo_pattern_destroy (p);
+        fillLinear (cr, 0, 0, 0, topBarHeight, { { 0.0, rgb (0x18191b) }, { 1.0, rgb (0x0c0c0d) } });
 
         // the edge of the front panel
         setColour (cr, rgb (0x000000));
@@ -125,13 +110,8 @@ namespace
     /** A recess in the panel under a knob or ring. */
     void drawWell (cairo_t* cr, double cx, double cy, double radius)
     {
-        auto* p = cairo_pattern_create_linear (0, cy - radius, 0, cy + radius);
-        addStop (p, 0.0, rgb (0x0b0b0c));
-        addStop (p, 1.0, rgb (0x1c1d20));
-        cairo_set_source (cr, p);
         cairo_arc (cr, cx, cy, radius, 0, radians (360));
-        cairo_fill (cr);
-        cairo_pattern_destroy (p);
+        fillLinear (cr, 0, cy - radius, 0, cy + radius, { { 0.0, rgb (0x0b0b0c) }, { 1.0, rgb (0x1c1d20) } });
 
         // the lit lower lip and shadowed upper lip of the recess
         auto* lip = cairo_pattern_create_linear (0, cy - radius, 0, cy + radius);
@@ -200,12 +180,7 @@ namespace
     void drawReadoutWindow (cairo_t* cr, double cx, double cy)
     {
         roundedRectangle (cr, cx - 29.0, cy - 8.0, 58.0, 16.0, 2.5);
-        auto* p = cairo_pattern_create_linear (0, cy - 8.0, 0, cy + 8.0);
-        addStop (p, 0.0, rgb (0x050505));
-        addStop (p, 1.0, rgb (0x161214));
-        cairo_set_source (cr, p);
-        cairo_fill_preserve (cr);
-        cairo_pattern_destroy (p);
+        fillLinear (cr, 0, cy - 8.0, 0, cy + 8.0, { { 0.0, rgb (0x050505) }, { 1.0, rgb (0x161214) } }, true);
         setColour (cr, rgb (0xffffff, 0.2));
         cairo_set_line_width (cr, 0.6);
         cairo_stroke (cr);

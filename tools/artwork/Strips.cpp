@@ -110,12 +110,7 @@ std::unique_ptr<Picture> makeTapeStrip (int frameWidth, int frameHeight, const s
                 cairo_line_to (cr, inset + ((i % 2) ? 0.0 : 3.5), top + (bottom - top) * i / 8.0);
             cairo_close_path (cr);
 
-            auto* p = cairo_pattern_create_linear (0, top, 0, bottom);
-            addStop (p, 0.0, rgb (0xefe6c8));
-            addStop (p, 1.0, rgb (0xd9ceaa));
-            cairo_set_source (cr, p);
-            cairo_fill_preserve (cr);
-            cairo_pattern_destroy (p);
+            fillLinear (cr, 0, top, 0, bottom, { { 0.0, rgb (0xefe6c8) }, { 1.0, rgb (0xd9ceaa) } }, true);
             setColour (cr, rgb (0x6a5e40, 0.5));
             cairo_set_line_width (cr, 1.0);
             cairo_stroke (cr);

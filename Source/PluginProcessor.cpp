@@ -1,6 +1,5 @@
 #include "PluginProcessor.h"
 
-
 //==============================================================================
 const juce::String FilterSetVessinAudioProcessor::paramLowCutoff { "lcut" };
 const juce::String FilterSetVessinAudioProcessor::paramHighCutoff { "hcut" };
@@ -65,52 +64,52 @@ const juce::String& FilterSetVessinAudioProcessor::getParameterID (Param p)
 //==============================================================================
 namespace
 {
-    float decibelsToGainOrZero (double dB, double floorDb = -100.0)
+float decibelsToGainOrZero (double dB, double floorDb = -100.0)
+{
+    return dB <= floorDb ? 0.0f : (float) std::pow (10.0, dB / 20.0);
+}
+
+// the drive modules' gain rule: v + (w - v) * k / 10 with v = 10^-0.95 and w = 10^0.3
+float moduleGain (double k)
+{
+    const auto v = std::pow (10.0, -0.95), w = std::pow (10.0, 0.3);
+    return (float) (v + (w - v) * k / 10.0);
+}
+
+// every filter design stays below the Nyquist frequency: sampleRate / 2.205 is 20 kHz at 44.1 kHz
+float designCeiling (int sampleRate) { return (float) sampleRate / 2.205f; }
+
+// the highest frequency any high-cut filter is designed at
+float highCutCeiling (float upperLimit, int sampleRate) { return juce::jmax (40.0f, juce::jmin (upperLimit, designCeiling (sampleRate))); }
+
+// the host's samples may be non-finite or absurdly loud; either would stick in filter and
+// detector states, so they are silenced or held to +80 dBFS before anything reads them
+void sanitiseInput (juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    constexpr float limit = 1.0e4f;
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
     {
-        return dB <= floorDb ? 0.0f : (float) std::pow (10.0, dB / 20.0);
+        auto* x = buffer.getWritePointer (ch);
+        for (int i = 0; i < numSamples; ++i)
+            x[i] = std::isfinite (x[i]) ? juce::jlimit (-limit, limit, x[i]) : 0.0f;
     }
+}
 
-    // the drive modules' gain rule: v + (w - v) * k / 10 with v = 10^-0.95 and w = 10^0.3
-    float moduleGain (double k)
-    {
-        const auto v = std::pow (10.0, -0.95), w = std::pow (10.0, 0.3);
-        return (float) (v + (w - v) * k / 10.0);
-    }
+void renderChannelByChannel (Selk& stage, float* const* channels, int numChannels, int numSamples)
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            stage.render (channels[ch][i]);
+}
 
-    // every filter design stays below the Nyquist frequency: sampleRate / 2.205 is 20 kHz at 44.1 kHz
-    float designCeiling (int sampleRate) { return (float) sampleRate / 2.205f; }
-
-    // the highest frequency any high-cut filter is designed at
-    float highCutCeiling (float upperLimit, int sampleRate) { return juce::jmax (40.0f, juce::jmin (upperLimit, designCeiling (sampleRate))); }
-
-    // the host's samples may be non-finite or absurdly loud; either would stick in filter and
-    // detector states, so they are silenced or held to +80 dBFS before anything reads them
-    void sanitiseInput (juce::AudioBuffer<float>& buffer, int numSamples)
-    {
-        constexpr float limit = 1.0e4f;
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        {
-            auto* x = buffer.getWritePointer (ch);
-            for (int i = 0; i < numSamples; ++i)
-                x[i] = std::isfinite (x[i]) ? juce::jlimit (-limit, limit, x[i]) : 0.0f;
-        }
-    }
-
-    void renderChannelByChannel (Selk& stage, float* const* channels, int numChannels, int numSamples)
-    {
-        for (int ch = 0; ch < numChannels; ++ch)
-            for (int i = 0; i < numSamples; ++i)
-                stage.render (channels[ch][i]);
-    }
-
-    template <typename Render>
-    void renderSampleBySample (juce::dsp::AudioBlock<float> block, Render&& render)
-    {
-        const auto channels = (int) block.getNumChannels();
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
-            for (int ch = 0; ch < channels; ++ch)
-                render (block.getChannelPointer ((size_t) ch)[i]);
-    }
+template <typename Render>
+void renderSampleBySample (juce::dsp::AudioBlock<float> block, Render&& render)
+{
+    const auto channels = (int) block.getNumChannels();
+    for (size_t i = 0; i < block.getNumSamples(); ++i)
+        for (int ch = 0; ch < channels; ++ch)
+            render (block.getChannelPointer ((size_t) ch)[i]);
+}
 } // namespace
 
 //==============================================================================
@@ -209,8 +208,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout FilterSetVessinAudioProcesso
         auto attributes = juce::AudioParameterFloatAttributes()
                               .withLabel (info.spaceLabel ? " " : "")
                               .withCategory (juce::AudioProcessorParameter::genericParameter)
-                              .withStringFromValueFunction ([p] (float v, int) { return ParameterTable::valueToText (p, v); })
-                              .withValueFromStringFunction ([p] (const juce::String& t) { return ParameterTable::textToValue (p, t); });
+                              .withStringFromValueFunction ([p] (float v, int)
+                                                            { return ParameterTable::valueToText (p, v); })
+                              .withValueFromStringFunction ([p] (const juce::String& t)
+                                                            { return ParameterTable::textToValue (p, t); });
 
         layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { info.id, 1 },
                                                                  juce::translate (info.name),
@@ -261,7 +262,8 @@ juce::AudioProcessorEditor* FilterSetVessinAudioProcessor::createEditor()
 void FilterSetVessinAudioProcessor::setDriftSource (juce::Random* random, std::function<juce::uint32()> clock)
 {
     driftRandom = random != nullptr ? random : &juce::Random::getSystemRandom();
-    driftClock = clock != nullptr ? std::move (clock) : [] { return juce::Time::getMillisecondCounter(); };
+    driftClock = clock != nullptr ? std::move (clock) : []
+    { return juce::Time::getMillisecondCounter(); };
 
     // the colour modules drift from the same source
     for (auto& module : tamsk)
@@ -275,73 +277,81 @@ void FilterSetVessinAudioProcessor::setDriftSource (juce::Random* random, std::f
 }
 
 //==============================================================================
-void FilterSetVessinAudioProcessor::configureModules (int samplesPerBlock)
+void FilterSetVessinAudioProcessor::configureTamskModule (TamskModule& m, int index, float drive, float mix)
 {
-    const auto rate = getIntegerSampleRate();
-    const auto inputs = getMainInputChannels();
-    const auto outputs = getMainOutputChannels();
-    const auto drive = getMirror (Param::drive);
-    const auto mix = getMirror (Param::mix);
-
-    // the four DI/saturation modules; every setting not listed keeps the module default
-    struct TamskSettings
+    // the four DI/saturation modules differ in these settings; every other one keeps the module default
+    struct Settings
     {
         float phase, satorder, hpbtn, hpfreq, hpgain, sechpgain, classAB, trim, outvol;
     };
 
-    const TamskSettings settings[4] = {
+    const Settings settings[4] = {
         { 1, 1, 1, 361, moduleGain (0.74), moduleGain (0.0), 0.8f * drive + 0.7f, (float) std::pow (10.0, 0.6), (float) std::pow (10.0, -0.934) },
         { 0, 0, 0, 150, moduleGain (9.05), moduleGain (10.0), 0.978f, (float) std::pow (10.0, 0.6), (float) std::pow (10.0, -1.2) },
         { 1, 0, 0, 150, moduleGain (9.05), moduleGain (6.2), 0.723f, (float) std::pow (10.0, 0.2855), (float) std::pow (10.0, -1.2) },
         { 0, 0, 0, 150, moduleGain (9.05), moduleGain (10.0), 1.5f, (float) std::pow (10.0, 0.296), (float) std::pow (10.0, -1.2) },
     };
 
-    const auto configureTamsk = [&] (int index) {
-        auto& m = *tamsk[(size_t) index];
-        const auto& s = settings[index];
-        m.prepareToPlay ((double) rate, samplesPerBlock, outputs, 0);
-        m.parameterChanged (TamskModule::paramInputSatLogic, 1.0f);
-        m.parameterChanged (TamskModule::paramPhaseFlipButton, s.phase);
-        m.parameterChanged (TamskModule::paramRevButton, 1.0f);
-        m.parameterChanged (TamskModule::paramSatOrderButton, s.satorder);
-        m.parameterChanged (TamskModule::paramLpButton, 0.0f);
-        m.parameterChanged (TamskModule::paramHpButton, s.hpbtn);
-        m.parameterChanged (TamskModule::paramDIHighpassSlider, 71.0f);
-        m.parameterChanged (TamskModule::paramHighShelfButton, 1.0f);
-        m.parameterChanged (TamskModule::paramLowShelfButton, 0.0f);
-        m.parameterChanged (TamskModule::paramHighpassShelfingFreq, s.hpfreq);
-        m.parameterChanged (TamskModule::paramHighpassShelfingGain, s.hpgain);
-        m.parameterChanged (TamskModule::paramSecondShelfingFilterButton, 1.0f);
-        m.parameterChanged (TamskModule::paramSecondShelfingFilterFreq, 5000.0f);
-        m.parameterChanged (TamskModule::paramSecondShelfingFilterGain, s.sechpgain);
-        m.parameterChanged (TamskModule::paramSaturation, s.classAB);
-        m.parameterChanged (TamskModule::paramTrimSlider, s.trim);
-        m.parameterChanged (TamskModule::paramOutputGain, s.outvol);
-        m.parameterChanged (TamskModule::paramMixKnob, mix);
+    const auto& s = settings[juce::jlimit (0, 3, index)];
+    m.parameterChanged (TamskModule::paramInputSatLogic, 1.0f);
+    m.parameterChanged (TamskModule::paramPhaseFlipButton, s.phase);
+    m.parameterChanged (TamskModule::paramRevButton, 1.0f);
+    m.parameterChanged (TamskModule::paramSatOrderButton, s.satorder);
+    m.parameterChanged (TamskModule::paramLpButton, 0.0f);
+    m.parameterChanged (TamskModule::paramHpButton, s.hpbtn);
+    m.parameterChanged (TamskModule::paramDIHighpassSlider, 71.0f);
+    m.parameterChanged (TamskModule::paramHighShelfButton, 1.0f);
+    m.parameterChanged (TamskModule::paramLowShelfButton, 0.0f);
+    m.parameterChanged (TamskModule::paramHighpassShelfingFreq, s.hpfreq);
+    m.parameterChanged (TamskModule::paramHighpassShelfingGain, s.hpgain);
+    m.parameterChanged (TamskModule::paramSecondShelfingFilterButton, 1.0f);
+    m.parameterChanged (TamskModule::paramSecondShelfingFilterFreq, 5000.0f);
+    m.parameterChanged (TamskModule::paramSecondShelfingFilterGain, s.sechpgain);
+    m.parameterChanged (TamskModule::paramSaturation, s.classAB);
+    m.parameterChanged (TamskModule::paramTrimSlider, s.trim);
+    m.parameterChanged (TamskModule::paramOutputGain, s.outvol);
+    m.parameterChanged (TamskModule::paramMixKnob, mix);
+
+    if (index == 3)
+        m.parameterChanged (TamskModule::paramMidSideSlider, 2.0f);
+}
+
+void FilterSetVessinAudioProcessor::configureDravikModule (DravikModule& m, float drive)
+{
+    m.parameterChanged (DravikModule::paramLinkUnlinkButton, 1.0f);
+    m.parameterChanged (DravikModule::paramReleaseTime, 0.000989f * drive + 0.000011f);
+    m.parameterChanged (DravikModule::paramAttackTime, 0.001083f - (0.001539f * drive + 0.000361f));
+    m.parameterChanged (DravikModule::paramKnee, 13.3f - 13.3f * drive);
+    m.parameterChanged (DravikModule::paramRatio, 20.0f);
+    m.parameterChanged (DravikModule::paramThreshold, -50.0f);
+    m.parameterChanged (DravikModule::paramInputGain, (float) std::pow (10.0, 0.6));
+    m.parameterChanged (DravikModule::paramInClassSlider, 2.0f);
+    m.parameterChanged (DravikModule::paramOutputGain, (float) std::pow (10.0, 0.82));
+    m.parameterChanged (DravikModule::paramOutClassSlider, 1.0f);
+    m.parameterChanged (DravikModule::paramMasterGain, (float) std::pow (10.0, -0.385));
+    m.parameterChanged (DravikModule::paramClipperSlider, 0.0f);
+    m.parameterChanged (DravikModule::paramMix, 0.0f);
+}
+
+void FilterSetVessinAudioProcessor::configureModules (int samplesPerBlock)
+{
+    const auto rate = (double) getIntegerSampleRate();
+    const auto outputs = getMainOutputChannels();
+    const auto drive = getMirror (Param::drive);
+    const auto mix = getMirror (Param::mix);
+
+    const auto prepareTamsk = [&] (int index)
+    {
+        tamsk[(size_t) index]->prepareToPlay (rate, samplesPerBlock, outputs, 0);
+        configureTamskModule (*tamsk[(size_t) index], index, drive, mix);
     };
 
-    configureTamsk (0);
-
-    // the compressor module
-    dravik.prepare ((double) rate, samplesPerBlock, inputs, outputs);
-    dravik.parameterChanged (DravikModule::paramLinkUnlinkButton, 1.0f);
-    dravik.parameterChanged (DravikModule::paramReleaseTime, 0.000989f * drive + 0.000011f);
-    dravik.parameterChanged (DravikModule::paramAttackTime, 0.001083f - (0.001539f * drive + 0.000361f));
-    dravik.parameterChanged (DravikModule::paramKnee, 13.3f - 13.3f * drive);
-    dravik.parameterChanged (DravikModule::paramRatio, 20.0f);
-    dravik.parameterChanged (DravikModule::paramThreshold, -50.0f);
-    dravik.parameterChanged (DravikModule::paramInputGain, (float) std::pow (10.0, 0.6));
-    dravik.parameterChanged (DravikModule::paramInClassSlider, 2.0f);
-    dravik.parameterChanged (DravikModule::paramOutputGain, (float) std::pow (10.0, 0.82));
-    dravik.parameterChanged (DravikModule::paramOutClassSlider, 1.0f);
-    dravik.parameterChanged (DravikModule::paramMasterGain, (float) std::pow (10.0, -0.385));
-    dravik.parameterChanged (DravikModule::paramClipperSlider, 0.0f);
-    dravik.parameterChanged (DravikModule::paramMix, 0.0f);
-
-    configureTamsk (1);
-    configureTamsk (2);
-    configureTamsk (3);
-    tamsk[3]->parameterChanged (TamskModule::paramMidSideSlider, 2.0f);
+    prepareTamsk (0);
+    dravik.prepare (rate, samplesPerBlock, getMainInputChannels(), outputs);
+    configureDravikModule (dravik, drive);
+    prepareTamsk (1);
+    prepareTamsk (2);
+    prepareTamsk (3);
 }
 
 void FilterSetVessinAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
@@ -475,8 +485,7 @@ void FilterSetVessinAudioProcessor::prepareToPlay (double sampleRate, int sample
     masterGain.setCurrentAndTargetGain (decibelsToGainOrZero (getMirror (Param::moutvol)));
 
     // 16. rate-dependent settings follow the current values
-    for (auto p : { Param::hcut, Param::lcut, Param::np1, Param::np2, Param::envsw, Param::envsw2, Param::amount,
-                    Param::amount2, Param::np1st, Param::np2st, Param::lcslope, Param::hcslope, Param::wetdly })
+    for (auto p : { Param::hcut, Param::lcut, Param::np1, Param::np2, Param::envsw, Param::envsw2, Param::amount, Param::amount2, Param::np1st, Param::np2st, Param::lcslope, Param::hcslope, Param::wetdly })
         redispatch (p);
 
     // 17. the A/B dip's ramp
@@ -640,7 +649,8 @@ void FilterSetVessinAudioProcessor::updateMojoSaturation()
 void FilterSetVessinAudioProcessor::updateSpeedValuesForFilterKnobs (int r)
 {
     // each step of a smoother is one block; followed filters move at the follower's speed
-    const auto steps = [r] (float seconds) { return (int) std::floor ((double) seconds * (double) r); };
+    const auto steps = [r] (float seconds)
+    { return (int) std::floor ((double) seconds * (double) r); };
     const auto shortSteps = steps (shortRamp);
 
     const bool followerOneOn = isOn (Param::env1onoff);
@@ -662,7 +672,8 @@ void FilterSetVessinAudioProcessor::updateSpeedValuesForFilterKnobs (int r)
     else if (followerTwoOn)
         bandTwo = steps (speedBase - speedTwo);
 
-    const auto snap = [this] (juce::LinearSmoothedValue<float>& smoother, int index, int length, Param p) {
+    const auto snap = [this] (juce::LinearSmoothedValue<float>& smoother, int index, int length, Param p)
+    {
         smoother.reset (length);
         smoother.setCurrentAndTargetValue (getMirror (p));
         rampLengths[(size_t) index] = length;
@@ -687,7 +698,8 @@ void FilterSetVessinAudioProcessor::prepareOversamplingStates()
         return;
     }
 
-    const auto latencyOf = [this] (int section) {
+    const auto latencyOf = [this] (int section)
+    {
         if ((int) getMirror (Param::oversampletype) == 0)
             return (section == 1 ? ownOversamplerOne : ownOversamplerTwo).getLatencyInSamples();
         auto* os = getFrameworkOversampler (section);
@@ -776,9 +788,12 @@ static float bandReadOut (float f, bool rangeOn, float range)
 
     switch ((int) range)
     {
-        case 0: return f > 200.0f ? 1.0f : (juce::jmax (f, 20.0f) - 20.0f) / 180.0f;
-        case 1: return f > 2000.0f ? 1.0f : (juce::jmax (f, 200.0f) - 200.0f) / 1800.0f;
-        default: return f > 20000.0f ? 1.0f : (juce::jmax (f, 2000.0f) - 2000.0f) / 18000.0f;
+        case 0:
+            return f > 200.0f ? 1.0f : (juce::jmax (f, 20.0f) - 20.0f) / 180.0f;
+        case 1:
+            return f > 2000.0f ? 1.0f : (juce::jmax (f, 200.0f) - 200.0f) / 1800.0f;
+        default:
+            return f > 20000.0f ? 1.0f : (juce::jmax (f, 2000.0f) - 2000.0f) / 18000.0f;
     }
 }
 
@@ -990,8 +1005,12 @@ void FilterSetVessinAudioProcessor::parameterChanged (const juce::String& parame
             redispatch (Param::np2st);
             break;
 
-        case Param::lconoff: redispatch (Param::lcslope); break;
-        case Param::hconoff: redispatch (Param::hcslope); break;
+        case Param::lconoff:
+            redispatch (Param::lcslope);
+            break;
+        case Param::hconoff:
+            redispatch (Param::hcslope);
+            break;
 
         case Param::lcslope:
             counter.fetch_add (1);
@@ -1208,7 +1227,8 @@ void FilterSetVessinAudioProcessor::analyseEnvelopes (int n)
         }
     }
 
-    const auto trim = [] (juce::AudioBuffer<double>& detector, float dB) {
+    const auto trim = [] (juce::AudioBuffer<double>& detector, float dB)
+    {
         const auto gain = dB <= -100.0f ? 0.0 : std::pow (10.0, (double) dB / 20.0);
         if (gain == 0.0)
             detector.clear();
@@ -1238,7 +1258,8 @@ void FilterSetVessinAudioProcessor::analyseEnvelopes (int n)
     const auto amountTwo = getMirror (Param::amount2);
     const auto top = highCutUpperLimit.load();
 
-    const auto bandTarget = [] (float base, bool releasing, float e, float amount, bool on) {
+    const auto bandTarget = [] (float base, bool releasing, float e, float amount, bool on)
+    {
         const auto t = base + (! releasing ? e * amount * 10000.0f : 0.0f);
         return on ? juce::jlimit (20.0f, 20000.0f, t) : base;
     };
@@ -1390,7 +1411,8 @@ void FilterSetVessinAudioProcessor::processDriveSat (juce::AudioBuffer<float>& b
     const auto n = buffer.getNumSamples();
     const auto channels = buffer.getNumChannels();
 
-    const auto level = [&buffer, n, channels] {
+    const auto level = [&buffer, n, channels]
+    {
         float sum = 0.0f;
         if (! buffer.hasBeenCleared())
             for (int ch = 0; ch < channels; ++ch)
@@ -1451,7 +1473,8 @@ void FilterSetVessinAudioProcessor::processFirstOversampledSection (juce::AudioB
     if (auto* os = getFrameworkOversampler (1))
     {
         juce::dsp::AudioBlock<float> block (buffer);
-        renderSampleBySample (os->processSamplesUp (block), [this] (float& x) { inputColour.render (x); });
+        renderSampleBySample (os->processSamplesUp (block), [this] (float& x)
+                              { inputColour.render (x); });
         os->processSamplesDown (block);
         return;
     }
@@ -1462,7 +1485,8 @@ void FilterSetVessinAudioProcessor::processFirstOversampledSection (juce::AudioB
 void FilterSetVessinAudioProcessor::processSecondOversampledSection (juce::AudioBuffer<float>& buffer)
 {
     const auto n = buffer.getNumSamples();
-    const auto both = [this] (float& x) {
+    const auto both = [this] (float& x)
+    {
         colourA.render (x);
         colourB.render (x);
     };
@@ -1500,13 +1524,18 @@ void FilterSetVessinAudioProcessor::processCutSlopes (juce::AudioBuffer<float>& 
     // the slope selector is ordered 12, 24, 18 dB
     switch ((int) getMirror (highCut ? Param::hcslope : Param::lcslope))
     {
-        case 2: (highCut ? highCutPeak : lowCutPeak).process (context); break;
+        case 2:
+            (highCut ? highCutPeak : lowCutPeak).process (context);
+            break;
         case 1:
             (highCut ? lowPassA : highPassA).process (context);
             (highCut ? lowPassB : highPassB).process (context);
             break;
-        case 0: (highCut ? lowPassA : highPassA).process (context); break;
-        default: break;
+        case 0:
+            (highCut ? lowPassA : highPassA).process (context);
+            break;
+        default:
+            break;
     }
 }
 

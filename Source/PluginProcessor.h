@@ -84,6 +84,11 @@ public:
     /** Moves the high-cut resonance peak filter to a frequency (clamped) with the current resonance. */
     void updateHighcutResShelfFilter (int sampleRate, float frequency);
 
+    /** The fixed settings of the four DI/saturation modules (index 0 to 3) and of the compressor
+        module, as prepare applies them. */
+    static void configureTamskModule (TamskModule& module, int index, float drive, float mix);
+    static void configureDravikModule (DravikModule& module, float drive);
+
     /** The oversampling set-up: latency, dry delay lines. */
     void prepareOversamplingStates();
 
@@ -363,7 +368,8 @@ private:
 
     // drift
     juce::Random* driftRandom = &juce::Random::getSystemRandom();
-    std::function<juce::uint32()> driftClock = [] { return juce::Time::getMillisecondCounter(); };
+    std::function<juce::uint32()> driftClock = []
+    { return juce::Time::getMillisecondCounter(); };
     float previousDrift = 0.0f;
     juce::uint32 lastDriftTime = 0;
 

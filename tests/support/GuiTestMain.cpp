@@ -4,7 +4,7 @@
 
 namespace vessin::test
 {
-    void ignoreXErrors();
+void ignoreXErrors();
 }
 
 int main (int argc, char** argv)

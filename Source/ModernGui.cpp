@@ -9,7 +9,6 @@
 #include "GUI/PeakNotchShapeTypeLAF.h"
 #include "GUI/ResKnobLAF.h"
 #include "GUI/ThreeStateKnob.h"
-#include "ProcessorLink.h"
 
 namespace
 {
@@ -563,7 +562,7 @@ void ModernGui::applyBandRange (int band)
         return;
 
     auto& bandKnob = knob (band == 1 ? bandOneKnob : bandTwoKnob);
-    auto f = band == 1 ? ProcessorLink::unmodulatedBandOne (processor) : ProcessorLink::unmodulatedBandTwo (processor);
+    auto f = band == 1 ? processor.getUnmodulatedBandOne() : processor.getUnmodulatedBandTwo();
 
     // a frequency outside the new decade moves into it at the same place within its own decade
     switch ((int) knob (band == 1 ? rangeOneSwitch : rangeTwoSwitch).getValue())

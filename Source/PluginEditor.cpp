@@ -1,7 +1,6 @@
 #include "PluginEditor.h"
 
 #include "GUI/SystemConfig.h"
-#include "ProcessorLink.h"
 
 namespace
 {
@@ -95,9 +94,9 @@ FilterSetVessinAudioProcessorEditor::FilterSetVessinAudioProcessorEditor (Filter
         oversamplingTypeSlider);
 
     // initial size: the size stored with the project, else this computer's default, else 839 x 563
-    auto& config = ProcessorLink::systemConfig (p);
-    const auto w0 = config.getWindowWidth() < 1 ? (int) ProcessorLink::defaultWidth (p) : config.getWindowWidth();
-    const auto h0 = config.getWindowHeight() < 1 ? (int) ProcessorLink::defaultHeight (p) : config.getWindowHeight();
+    auto& config = p.getSystemConfig();
+    const auto w0 = config.getWindowWidth() < 1 ? (int) p.defaultWidth : config.getWindowWidth();
+    const auto h0 = config.getWindowHeight() < 1 ? (int) p.defaultHeight : config.getWindowHeight();
     const auto storedWidth = (int) presetBar.getEXTRAState ("width", "MODERNW");
     const auto storedHeight = (int) presetBar.getEXTRAState ("height", "MODERNH");
 
@@ -129,7 +128,8 @@ FilterSetVessinAudioProcessorEditor::FilterSetVessinAudioProcessorEditor (Filter
 
     buttonClicked (&oversamplingButton);
 
-    ProcessorLink::setDefaultSize (p, (float) defaultWidth, (float) defaultHeight);
+    p.defaultWidth = (float) defaultWidth;
+    p.defaultHeight = (float) defaultHeight;
     background = loadPicture (BinaryData::panelBackground_png, BinaryData::panelBackground_pngSize);
 
     // a swap signalled to an earlier window must not count as this window's first switch
@@ -598,7 +598,7 @@ void FilterSetVessinAudioProcessorEditor::openManual (const juce::File& manual)
 
 void FilterSetVessinAudioProcessorEditor::setDefaultSizeFromCurrent()
 {
-    auto& config = ProcessorLink::systemConfig (processor);
+    auto& config = processor.getSystemConfig();
     config.lastWrittenJson = SystemConfig::makeSizeJson (getWidth(), getHeight());
     config.saveConfigFile (juce::JSON::toString (juce::JSON::parse (config.lastWrittenJson), true));
 }

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "PluginEditor.h"
 
 //==============================================================================
 const juce::String FilterSetVessinAudioProcessor::paramLowCutoff { "lcut" };
@@ -114,7 +115,6 @@ void renderStatelessStages (std::initializer_list<Selk*> stages, juce::dsp::Audi
     }
 }
 
-
 template <typename Render>
 void renderSampleBySample (juce::dsp::AudioBlock<float> block, Render&& render)
 {
@@ -157,6 +157,7 @@ FilterSetVessinAudioProcessor::FilterSetVessinAudioProcessor()
     const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileName();
     if (executable != "juce_lv2_helper")
     {
+        systemConfig = std::make_unique<SystemConfig>();
         presetList = presetManager.fullScan();
         PresetManager::loadStartupPreset (presetList, (int) getMirror (Param::patch), *this, stateSlotA, stateSlotB);
     }
@@ -269,7 +270,14 @@ void FilterSetVessinAudioProcessor::releaseResources() {}
 
 juce::AudioProcessorEditor* FilterSetVessinAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new FilterSetVessinAudioProcessorEditor (*this);
+}
+
+SystemConfig& FilterSetVessinAudioProcessor::getSystemConfig()
+{
+    if (systemConfig == nullptr)
+        systemConfig = std::make_unique<SystemConfig>();
+    return *systemConfig;
 }
 
 void FilterSetVessinAudioProcessor::setDriftSource (juce::Random* random, std::function<juce::uint32()> clock)
@@ -1692,7 +1700,7 @@ void FilterSetVessinAudioProcessor::processABDip (juce::AudioBuffer<float>& buff
                     abSwapRequested = true;
             }
 
-            const auto holdLimit = (int) (0.2 * getSampleRate() / juce::jmax (1, buffer.getNumSamples()));
+            const auto holdLimit = (int) (0.2 * getIntegerSampleRate() / juce::jmax (1, buffer.getNumSamples()));
             if (! abSwapRequested.load() || ++abHoldBlocks > holdLimit)
             {
                 abSwapRequested = false;

@@ -16,6 +16,7 @@
 #include "DSP/TamskModule.h"
 #include "DSP/Vessin.h"
 #include "ParameterTable.h"
+#include "GUI/SystemConfig.h"
 #include "Presets/PresetManager.h"
 
 #include <array>
@@ -126,6 +127,19 @@ public:
 
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
+
+    /** The window-size file of this computer (created at construction; message thread). */
+    SystemConfig& getSystemConfig();
+
+    /** The editor's default size, set by the editor. */
+    float defaultWidth = 839.0f, defaultHeight = 563.0f;
+
+    /** The band frequencies the user set, before envelope modulation. */
+    float getUnmodulatedBandOne() const noexcept { return baseBandOne.load(); }
+    float getUnmodulatedBandTwo() const noexcept { return baseBandTwo.load(); }
+
+    /** Stores a preset position in the `patch` mirror without dispatching or counting. */
+    void storePatchMirror (float position) noexcept { setMirror (Param::patch, position); }
 
     /** The presets folder and its list, in display order (Default first). */
     PresetManager presetManager;
@@ -361,6 +375,7 @@ private:
     // wet delay and output
     juce::dsp::DelayLine<double, juce::dsp::DelayLineInterpolationTypes::None> wetDelay { 44101 };
     juce::uint32 wetDelayChannels = 0;
+    std::unique_ptr<SystemConfig> systemConfig;
     IntegerSmoother wetDelaySmoother;
     MasterGain masterGain;
     juce::dsp::StateVariableTPTFilter<float> crosstalkLowPass, crosstalkHighPass;

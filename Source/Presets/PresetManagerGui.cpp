@@ -1,6 +1,5 @@
 #include "Presets/PresetManagerGui.h"
 
-#include "ProcessorLink.h"
 
 #include <cstdlib>
 
@@ -116,7 +115,7 @@ void PresetManagerGui::comboBoxChanged (juce::ComboBox*)
     juce::MemoryBlock bytes;
     if (juce::isPositiveAndBelow (s, list.size()) && list[s].loadFileAsData (bytes))
     {
-        ProcessorLink::storePatchMirror (processor, (float) s);
+        processor.storePatchMirror ((float) s);
         presetIndexHolder.setValue (s, juce::sendNotificationAsync);
 
         if (presetListLook.menuShown != 0)
@@ -242,7 +241,7 @@ void PresetManagerGui::saveCurrentStateAs (const juce::File& chosen)
             continue;
 
         loadPresetFile (presetFiles[position]);
-        ProcessorLink::storePatchMirror (processor, (float) position);
+        processor.storePatchMirror ((float) position);
         presetList.setSelectedId (position + 1, juce::sendNotificationAsync);
         setRedDotState (0);
         processor.parameterChangeCounter = 0;

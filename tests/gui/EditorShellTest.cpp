@@ -87,12 +87,14 @@ TEST_F (EditorShellTest, InitialSizeComesFromStateThenWindowSizeFileThenDefault)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        replaceProcessor();
+        // the processor reads the window-size file when it is built
         auto file = SystemConfig::getDefaultConfigFile();
         file.deleteFile();
 
         if (c.fileWidth != 0)
             SystemConfig (file, SystemConfig::getMachineKey()).saveConfigFile (SystemConfig::makeSizeJson (c.fileWidth, c.fileHeight));
+
+        replaceProcessor();
 
         if (c.stateWidth != 0 || c.stateHeight != 0)
         {
@@ -113,7 +115,7 @@ TEST_F (EditorShellTest, SetDefaultSizeAppliesToLaterInstances)
     editor->setSize (1100, 738);
     editor->handleMenuResult (Editor::setDefaultSizeItem);
 
-    EXPECT_EQ (ProcessorLink::systemConfig (*processor).getWindowWidth(), -99) << "this instance keeps what it read";
+    EXPECT_EQ (processor->getSystemConfig().getWindowWidth(), -99) << "this instance keeps what it read";
 
     replaceProcessor();
     openEditor();

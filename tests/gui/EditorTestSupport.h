@@ -3,7 +3,6 @@
 #include "GUI/SystemConfig.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
-#include "ProcessorLink.h"
 #include "Presets/PresetManager.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +113,6 @@ private:
     void dropProcessor()
     {
         if (processor != nullptr)
-            ProcessorLink::forget (*processor);
 
         processor.reset();
     }

@@ -30,7 +30,6 @@ protected:
         juce::MemoryBlock bytes;
         writer.getStateInformation (bytes);
         folder.getChildFile (name + PresetManager::fileExtension).replaceWithData (bytes.getData(), bytes.getSize());
-        ProcessorLink::forget (writer);
     }
 
     PresetManagerGui& bar() { return editor->presetBar; }
@@ -42,7 +41,6 @@ protected:
         P reader;
         reader.setStateInformation (bytes.getData(), (int) bytes.getSize());
         const auto mix = reader.parameters.getRawParameterValue (P::paramMixKnob)->load();
-        ProcessorLink::forget (reader);
         return mix;
     }
 
@@ -116,7 +114,6 @@ TEST_F (PresetBarTest, ChoosingFromTheMenuLoadsAndRepickingReloads)
     P slot;
     slot.setStateInformation (processor->stateSlotA.getData(), (int) processor->stateSlotA.getSize());
     EXPECT_FLOAT_EQ (slot.parameters.getRawParameterValue (P::paramMixKnob)->load(), 0.1f);
-    ProcessorLink::forget (slot);
     EXPECT_EQ (bar().getEXTRAState ("ver", "VERSION").toString(), "1.1.0");
 
     setParameter (P::paramMixKnob, 0.9f);

@@ -1,5 +1,5 @@
 #include "PluginProcessor.h"
-
+#include "PluginEditor.h"
 
 //==============================================================================
 const juce::String FilterSetVessinAudioProcessor::paramLowCutoff { "lcut" };
@@ -65,33 +65,64 @@ const juce::String& FilterSetVessinAudioProcessor::getParameterID (Param p)
 //==============================================================================
 namespace
 {
-    float decibelsToGainOrZero (double dB, double floorDb = -100.0)
-    {
-        return dB <= floorDb ? 0.0f : (float) std::pow (10.0, dB / 20.0);
-    }
+float decibelsToGainOrZero (double dB, double floorDb = -100.0)
+{
+    return dB <= floorDb ? 0.0f : (float) std::pow (10.0, dB / 20.0);
+}
 
-    // the drive modules' gain rule: v + (w - v) * k / 10 with v = 10^-0.95 and w = 10^0.3
-    float moduleGain (double k)
-    {
-        const auto v = std::pow (10.0, -0.95), w = std::pow (10.0, 0.3);
-        return (float) (v + (w - v) * k / 10.0);
-    }
+// the drive modules' gain rule: v + (w - v) * k / 10 with v = 10^-0.95 and w = 10^0.3
+float moduleGain (double k)
+{
+    const auto v = std::pow (10.0, -0.95), w = std::pow (10.0, 0.3);
+    return (float) (v + (w - v) * k / 10.0);
+}
 
-    void renderChannelByChannel (Selk& stage, float* const* channels, int numChannels, int numSamples)
-    {
-        for (int ch = 0; ch < numChannels; ++ch)
-            for (int i = 0; i < numSamples; ++i)
-                stage.render (channels[ch][i]);
-    }
+// every filter design stays below the Nyquist frequency: sampleRate / 2.205 is 20 kHz at 44.1 kHz
+float designCeiling (int sampleRate) { return (float) sampleRate / 2.205f; }
 
-    template <typename Render>
-    void renderSampleBySample (juce::dsp::AudioBlock<float> block, Render&& render)
+// the highest frequency any high-cut filter is designed at
+float highCutCeiling (float upperLimit, int sampleRate) { return juce::jmax (40.0f, juce::jmin (upperLimit, designCeiling (sampleRate))); }
+
+// the host's samples may be non-finite or absurdly loud; either would stick in filter and
+// detector states, so they are silenced or held to +80 dBFS before anything reads them
+void sanitiseInput (juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    constexpr float limit = 1.0e4f;
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
     {
-        const auto channels = (int) block.getNumChannels();
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
-            for (int ch = 0; ch < channels; ++ch)
-                render (block.getChannelPointer ((size_t) ch)[i]);
+        auto* x = buffer.getWritePointer (ch);
+        for (int i = 0; i < numSamples; ++i)
+            x[i] = std::isfinite (x[i]) ? juce::jlimit (-limit, limit, x[i]) : 0.0f;
     }
+}
+
+// all samples of channel 0, then channel 1, ...
+void renderChannelByChannel (Selk& stage, float* const* channels, int numChannels, int numSamples)
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+        stage.renderBlock (channels[ch], numSamples);
+}
+
+// Clip-cascade stages keep no state, so rendering them stage by stage over whole channels gives
+// the same samples as chaining them sample by sample, and lets the curve run vectorised.
+void renderStatelessStages (std::initializer_list<Selk*> stages, juce::dsp::AudioBlock<float> block)
+{
+    for (auto* stage : stages)
+    {
+        jassert (stage->getCascadeMode() == 0);
+        for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+            stage->renderBlock (block.getChannelPointer (ch), (int) block.getNumSamples());
+    }
+}
+
+template <typename Render>
+void renderSampleBySample (juce::dsp::AudioBlock<float> block, Render&& render)
+{
+    const auto channels = (int) block.getNumChannels();
+    for (size_t i = 0; i < block.getNumSamples(); ++i)
+        for (int ch = 0; ch < channels; ++ch)
+            render (block.getChannelPointer ((size_t) ch)[i]);
+}
 } // namespace
 
 //==============================================================================
@@ -126,6 +157,7 @@ FilterSetVessinAudioProcessor::FilterSetVessinAudioProcessor()
     const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileName();
     if (executable != "juce_lv2_helper")
     {
+        systemConfig = std::make_unique<SystemConfig>();
         presetList = presetManager.fullScan();
         PresetManager::loadStartupPreset (presetList, (int) getMirror (Param::patch), *this, stateSlotA, stateSlotB);
     }
@@ -190,8 +222,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout FilterSetVessinAudioProcesso
         auto attributes = juce::AudioParameterFloatAttributes()
                               .withLabel (info.spaceLabel ? " " : "")
                               .withCategory (juce::AudioProcessorParameter::genericParameter)
-                              .withStringFromValueFunction ([p] (float v, int) { return ParameterTable::valueToText (p, v); })
-                              .withValueFromStringFunction ([p] (const juce::String& t) { return ParameterTable::textToValue (p, t); });
+                              .withStringFromValueFunction ([p] (float v, int)
+                                                            { return ParameterTable::valueToText (p, v); })
+                              .withValueFromStringFunction ([p] (const juce::String& t)
+                                                            { return ParameterTable::textToValue (p, t); });
 
         layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { info.id, 1 },
                                                                  juce::translate (info.name),
@@ -236,13 +270,21 @@ void FilterSetVessinAudioProcessor::releaseResources() {}
 
 juce::AudioProcessorEditor* FilterSetVessinAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new FilterSetVessinAudioProcessorEditor (*this);
+}
+
+SystemConfig& FilterSetVessinAudioProcessor::getSystemConfig()
+{
+    if (systemConfig == nullptr)
+        systemConfig = std::make_unique<SystemConfig>();
+    return *systemConfig;
 }
 
 void FilterSetVessinAudioProcessor::setDriftSource (juce::Random* random, std::function<juce::uint32()> clock)
 {
     driftRandom = random != nullptr ? random : &juce::Random::getSystemRandom();
-    driftClock = clock != nullptr ? std::move (clock) : [] { return juce::Time::getMillisecondCounter(); };
+    driftClock = clock != nullptr ? std::move (clock) : []
+    { return juce::Time::getMillisecondCounter(); };
 
     // the colour modules drift from the same source
     for (auto& module : tamsk)
@@ -256,73 +298,81 @@ void FilterSetVessinAudioProcessor::setDriftSource (juce::Random* random, std::f
 }
 
 //==============================================================================
-void FilterSetVessinAudioProcessor::configureModules (int samplesPerBlock)
+void FilterSetVessinAudioProcessor::configureTamskModule (TamskModule& m, int index, float drive, float mix)
 {
-    const auto rate = getIntegerSampleRate();
-    const auto inputs = getMainInputChannels();
-    const auto outputs = getMainOutputChannels();
-    const auto drive = getMirror (Param::drive);
-    const auto mix = getMirror (Param::mix);
-
-    // the four DI/saturation modules; every setting not listed keeps the module default
-    struct TamskSettings
+    // the four DI/saturation modules differ in these settings; every other one keeps the module default
+    struct Settings
     {
         float phase, satorder, hpbtn, hpfreq, hpgain, sechpgain, classAB, trim, outvol;
     };
 
-    const TamskSettings settings[4] = {
+    const Settings settings[4] = {
         { 1, 1, 1, 361, moduleGain (0.74), moduleGain (0.0), 0.8f * drive + 0.7f, (float) std::pow (10.0, 0.6), (float) std::pow (10.0, -0.934) },
         { 0, 0, 0, 150, moduleGain (9.05), moduleGain (10.0), 0.978f, (float) std::pow (10.0, 0.6), (float) std::pow (10.0, -1.2) },
         { 1, 0, 0, 150, moduleGain (9.05), moduleGain (6.2), 0.723f, (float) std::pow (10.0, 0.2855), (float) std::pow (10.0, -1.2) },
         { 0, 0, 0, 150, moduleGain (9.05), moduleGain (10.0), 1.5f, (float) std::pow (10.0, 0.296), (float) std::pow (10.0, -1.2) },
     };
 
-    const auto configureTamsk = [&] (int index) {
-        auto& m = *tamsk[(size_t) index];
-        const auto& s = settings[index];
-        m.prepareToPlay ((double) rate, samplesPerBlock, outputs, 0);
-        m.parameterChanged (TamskModule::paramInputSatLogic, 1.0f);
-        m.parameterChanged (TamskModule::paramPhaseFlipButton, s.phase);
-        m.parameterChanged (TamskModule::paramRevButton, 1.0f);
-        m.parameterChanged (TamskModule::paramSatOrderButton, s.satorder);
-        m.parameterChanged (TamskModule::paramLpButton, 0.0f);
-        m.parameterChanged (TamskModule::paramHpButton, s.hpbtn);
-        m.parameterChanged (TamskModule::paramDIHighpassSlider, 71.0f);
-        m.parameterChanged (TamskModule::paramHighShelfButton, 1.0f);
-        m.parameterChanged (TamskModule::paramLowShelfButton, 0.0f);
-        m.parameterChanged (TamskModule::paramHighpassShelfingFreq, s.hpfreq);
-        m.parameterChanged (TamskModule::paramHighpassShelfingGain, s.hpgain);
-        m.parameterChanged (TamskModule::paramSecondShelfingFilterButton, 1.0f);
-        m.parameterChanged (TamskModule::paramSecondShelfingFilterFreq, 5000.0f);
-        m.parameterChanged (TamskModule::paramSecondShelfingFilterGain, s.sechpgain);
-        m.parameterChanged (TamskModule::paramSaturation, s.classAB);
-        m.parameterChanged (TamskModule::paramTrimSlider, s.trim);
-        m.parameterChanged (TamskModule::paramOutputGain, s.outvol);
-        m.parameterChanged (TamskModule::paramMixKnob, mix);
+    const auto& s = settings[juce::jlimit (0, 3, index)];
+    m.parameterChanged (TamskModule::paramInputSatLogic, 1.0f);
+    m.parameterChanged (TamskModule::paramPhaseFlipButton, s.phase);
+    m.parameterChanged (TamskModule::paramRevButton, 1.0f);
+    m.parameterChanged (TamskModule::paramSatOrderButton, s.satorder);
+    m.parameterChanged (TamskModule::paramLpButton, 0.0f);
+    m.parameterChanged (TamskModule::paramHpButton, s.hpbtn);
+    m.parameterChanged (TamskModule::paramDIHighpassSlider, 71.0f);
+    m.parameterChanged (TamskModule::paramHighShelfButton, 1.0f);
+    m.parameterChanged (TamskModule::paramLowShelfButton, 0.0f);
+    m.parameterChanged (TamskModule::paramHighpassShelfingFreq, s.hpfreq);
+    m.parameterChanged (TamskModule::paramHighpassShelfingGain, s.hpgain);
+    m.parameterChanged (TamskModule::paramSecondShelfingFilterButton, 1.0f);
+    m.parameterChanged (TamskModule::paramSecondShelfingFilterFreq, 5000.0f);
+    m.parameterChanged (TamskModule::paramSecondShelfingFilterGain, s.sechpgain);
+    m.parameterChanged (TamskModule::paramSaturation, s.classAB);
+    m.parameterChanged (TamskModule::paramTrimSlider, s.trim);
+    m.parameterChanged (TamskModule::paramOutputGain, s.outvol);
+    m.parameterChanged (TamskModule::paramMixKnob, mix);
+
+    if (index == 3)
+        m.parameterChanged (TamskModule::paramMidSideSlider, 2.0f);
+}
+
+void FilterSetVessinAudioProcessor::configureDravikModule (DravikModule& m, float drive)
+{
+    m.parameterChanged (DravikModule::paramLinkUnlinkButton, 1.0f);
+    m.parameterChanged (DravikModule::paramReleaseTime, 0.000989f * drive + 0.000011f);
+    m.parameterChanged (DravikModule::paramAttackTime, 0.001083f - (0.001539f * drive + 0.000361f));
+    m.parameterChanged (DravikModule::paramKnee, 13.3f - 13.3f * drive);
+    m.parameterChanged (DravikModule::paramRatio, 20.0f);
+    m.parameterChanged (DravikModule::paramThreshold, -50.0f);
+    m.parameterChanged (DravikModule::paramInputGain, (float) std::pow (10.0, 0.6));
+    m.parameterChanged (DravikModule::paramInClassSlider, 2.0f);
+    m.parameterChanged (DravikModule::paramOutputGain, (float) std::pow (10.0, 0.82));
+    m.parameterChanged (DravikModule::paramOutClassSlider, 1.0f);
+    m.parameterChanged (DravikModule::paramMasterGain, (float) std::pow (10.0, -0.385));
+    m.parameterChanged (DravikModule::paramClipperSlider, 0.0f);
+    m.parameterChanged (DravikModule::paramMix, 0.0f);
+}
+
+void FilterSetVessinAudioProcessor::configureModules (int samplesPerBlock)
+{
+    const auto rate = (double) getIntegerSampleRate();
+    const auto outputs = getMainOutputChannels();
+    const auto drive = getMirror (Param::drive);
+    const auto mix = getMirror (Param::mix);
+
+    const auto prepareTamsk = [&] (int index)
+    {
+        tamsk[(size_t) index]->prepareToPlay (rate, samplesPerBlock, outputs, 0);
+        configureTamskModule (*tamsk[(size_t) index], index, drive, mix);
     };
 
-    configureTamsk (0);
-
-    // the compressor module
-    dravik.prepare ((double) rate, samplesPerBlock, inputs, outputs);
-    dravik.parameterChanged (DravikModule::paramLinkUnlinkButton, 1.0f);
-    dravik.parameterChanged (DravikModule::paramReleaseTime, 0.000989f * drive + 0.000011f);
-    dravik.parameterChanged (DravikModule::paramAttackTime, 0.001083f - (0.001539f * drive + 0.000361f));
-    dravik.parameterChanged (DravikModule::paramKnee, 13.3f - 13.3f * drive);
-    dravik.parameterChanged (DravikModule::paramRatio, 20.0f);
-    dravik.parameterChanged (DravikModule::paramThreshold, -50.0f);
-    dravik.parameterChanged (DravikModule::paramInputGain, (float) std::pow (10.0, 0.6));
-    dravik.parameterChanged (DravikModule::paramInClassSlider, 2.0f);
-    dravik.parameterChanged (DravikModule::paramOutputGain, (float) std::pow (10.0, 0.82));
-    dravik.parameterChanged (DravikModule::paramOutClassSlider, 1.0f);
-    dravik.parameterChanged (DravikModule::paramMasterGain, (float) std::pow (10.0, -0.385));
-    dravik.parameterChanged (DravikModule::paramClipperSlider, 0.0f);
-    dravik.parameterChanged (DravikModule::paramMix, 0.0f);
-
-    configureTamsk (1);
-    configureTamsk (2);
-    configureTamsk (3);
-    tamsk[3]->parameterChanged (TamskModule::paramMidSideSlider, 2.0f);
+    prepareTamsk (0);
+    dravik.prepare (rate, samplesPerBlock, getMainInputChannels(), outputs);
+    configureDravikModule (dravik, drive);
+    prepareTamsk (1);
+    prepareTamsk (2);
+    prepareTamsk (3);
 }
 
 void FilterSetVessinAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
@@ -375,7 +425,7 @@ void FilterSetVessinAudioProcessor::prepareToPlay (double sampleRate, int sample
     const juce::dsp::ProcessSpec wetSpec { (double) rate, (juce::uint32) samplesPerBlock, (juce::uint32) juce::jmax (1, inputs) };
     crosstalkLowPass.prepare (wetSpec);
     crosstalkHighPass.prepare (wetSpec);
-    crosstalkLowPass.setCutoffFrequency (11190.0f);
+    crosstalkLowPass.setCutoffFrequency (juce::jmin (11190.0f, designCeiling (rate)));
     crosstalkHighPass.setCutoffFrequency (496.0f);
 
     // 9. filter bank from the current values
@@ -456,8 +506,7 @@ void FilterSetVessinAudioProcessor::prepareToPlay (double sampleRate, int sample
     masterGain.setCurrentAndTargetGain (decibelsToGainOrZero (getMirror (Param::moutvol)));
 
     // 16. rate-dependent settings follow the current values
-    for (auto p : { Param::hcut, Param::lcut, Param::np1, Param::np2, Param::envsw, Param::envsw2, Param::amount,
-                    Param::amount2, Param::np1st, Param::np2st, Param::lcslope, Param::hcslope, Param::wetdly })
+    for (auto p : { Param::hcut, Param::lcut, Param::np1, Param::np2, Param::envsw, Param::envsw2, Param::amount, Param::amount2, Param::np1st, Param::np2st, Param::lcslope, Param::hcslope, Param::wetdly })
         redispatch (p);
 
     // 17. the A/B dip's ramp
@@ -498,22 +547,22 @@ void FilterSetVessinAudioProcessor::applyHighCutFilters (float f)
 
 void FilterSetVessinAudioProcessor::applyHighCut (float frequency)
 {
-    // never at or above the Nyquist frequency: sampleRate / 2.205 is 20 kHz at 44.1 kHz
-    const auto top = juce::jmin (highCutUpperLimit.load (std::memory_order_relaxed), (float) getIntegerSampleRate() / 2.205f);
-    const auto f = juce::jlimit (highCutMinimum, juce::jmax (highCutMinimum, top), frequency);
+    const auto top = highCutCeiling (highCutUpperLimit.load (std::memory_order_relaxed), getIntegerSampleRate());
+    const auto f = juce::jlimit (highCutMinimum, top, frequency);
     applyHighCutFilters (f);
     lastAppliedHighCut = f;
 }
 
 void FilterSetVessinAudioProcessor::applyBandOne (float frequency)
 {
-    filterBank.updateNotchPeakFilter1 (frequency, (Vessin::Balance) bandOneCurve.load(), bandOneQ.load(), (int) getMirror (Param::peaktype1), (int) getMirror (Param::mubtn));
+    // the bands reach 20 kHz, above the Nyquist frequency of the lowest sample rates
+    filterBank.updateNotchPeakFilter1 (juce::jmin (frequency, designCeiling (getIntegerSampleRate())), (Vessin::Balance) bandOneCurve.load(), bandOneQ.load(), (int) getMirror (Param::peaktype1), (int) getMirror (Param::mubtn));
     lastAppliedBandOne = frequency;
 }
 
 void FilterSetVessinAudioProcessor::applyBandTwo (float frequency)
 {
-    filterBank.updateNotchPeakFilter2 (frequency, (Vessin::Balance) bandTwoCurve.load(), bandTwoQ.load(), (int) getMirror (Param::peaktype2), (int) getMirror (Param::mubtn));
+    filterBank.updateNotchPeakFilter2 (juce::jmin (frequency, designCeiling (getIntegerSampleRate())), (Vessin::Balance) bandTwoCurve.load(), bandTwoQ.load(), (int) getMirror (Param::peaktype2), (int) getMirror (Param::mubtn));
     lastAppliedBandTwo = frequency;
 }
 
@@ -578,7 +627,7 @@ void FilterSetVessinAudioProcessor::updateLowcutResShelfFilter (int sampleRate, 
 
 void FilterSetVessinAudioProcessor::updateHighcutResShelfFilter (int sampleRate, float frequency)
 {
-    const auto top = juce::jmax (highCutMinimum, highCutUpperLimit.load (std::memory_order_relaxed));
+    const auto top = highCutCeiling (highCutUpperLimit.load (std::memory_order_relaxed), sampleRate);
     highCutPeak.setFrequency (juce::jlimit (highCutMinimum, top, frequency));
     highCutPeak.setPeakSettings (MIIR::settingsForResonance (getMirror (Param::hcutres)));
     highCutPeak.updateCoefficients ((double) sampleRate);
@@ -621,7 +670,8 @@ void FilterSetVessinAudioProcessor::updateMojoSaturation()
 void FilterSetVessinAudioProcessor::updateSpeedValuesForFilterKnobs (int r)
 {
     // each step of a smoother is one block; followed filters move at the follower's speed
-    const auto steps = [r] (float seconds) { return (int) std::floor ((double) seconds * (double) r); };
+    const auto steps = [r] (float seconds)
+    { return (int) std::floor ((double) seconds * (double) r); };
     const auto shortSteps = steps (shortRamp);
 
     const bool followerOneOn = isOn (Param::env1onoff);
@@ -643,7 +693,8 @@ void FilterSetVessinAudioProcessor::updateSpeedValuesForFilterKnobs (int r)
     else if (followerTwoOn)
         bandTwo = steps (speedBase - speedTwo);
 
-    const auto snap = [this] (juce::LinearSmoothedValue<float>& smoother, int index, int length, Param p) {
+    const auto snap = [this] (juce::LinearSmoothedValue<float>& smoother, int index, int length, Param p)
+    {
         smoother.reset (length);
         smoother.setCurrentAndTargetValue (getMirror (p));
         rampLengths[(size_t) index] = length;
@@ -668,7 +719,8 @@ void FilterSetVessinAudioProcessor::prepareOversamplingStates()
         return;
     }
 
-    const auto latencyOf = [this] (int section) {
+    const auto latencyOf = [this] (int section)
+    {
         if ((int) getMirror (Param::oversampletype) == 0)
             return (section == 1 ? ownOversamplerOne : ownOversamplerTwo).getLatencyInSamples();
         auto* os = getFrameworkOversampler (section);
@@ -757,9 +809,12 @@ static float bandReadOut (float f, bool rangeOn, float range)
 
     switch ((int) range)
     {
-        case 0: return f > 200.0f ? 1.0f : (juce::jmax (f, 20.0f) - 20.0f) / 180.0f;
-        case 1: return f > 2000.0f ? 1.0f : (juce::jmax (f, 200.0f) - 200.0f) / 1800.0f;
-        default: return f > 20000.0f ? 1.0f : (juce::jmax (f, 2000.0f) - 2000.0f) / 18000.0f;
+        case 0:
+            return f > 200.0f ? 1.0f : (juce::jmax (f, 20.0f) - 20.0f) / 180.0f;
+        case 1:
+            return f > 2000.0f ? 1.0f : (juce::jmax (f, 200.0f) - 200.0f) / 1800.0f;
+        default:
+            return f > 20000.0f ? 1.0f : (juce::jmax (f, 2000.0f) - 2000.0f) / 18000.0f;
     }
 }
 
@@ -971,8 +1026,12 @@ void FilterSetVessinAudioProcessor::parameterChanged (const juce::String& parame
             redispatch (Param::np2st);
             break;
 
-        case Param::lconoff: redispatch (Param::lcslope); break;
-        case Param::hconoff: redispatch (Param::hcslope); break;
+        case Param::lconoff:
+            redispatch (Param::lcslope);
+            break;
+        case Param::hconoff:
+            redispatch (Param::hcslope);
+            break;
 
         case Param::lcslope:
             counter.fetch_add (1);
@@ -1046,12 +1105,14 @@ void FilterSetVessinAudioProcessor::processChunk (juce::AudioBuffer<float>& buff
     workingBuffer.clear();
     for (int ch = 0; ch < inputs; ++ch)
         workingBuffer.copyFrom (ch, 0, buffer, ch, start, n);
+    sanitiseInput (workingBuffer, n);
 
     // 2. side-chain input, read by the envelope followers
     sideChainBuffer.setSize (sideChannels, n, false, false, true);
     sideChainBuffer.clear();
     for (int ch = 0; ch < sideChannels; ++ch)
         sideChainBuffer.copyFrom (ch, 0, buffer, inputs + ch, start, n);
+    sanitiseInput (sideChainBuffer, n);
 
     // 3. the smoothers step once per block; a changed frequency goes into the bank
     {
@@ -1187,7 +1248,8 @@ void FilterSetVessinAudioProcessor::analyseEnvelopes (int n)
         }
     }
 
-    const auto trim = [] (juce::AudioBuffer<double>& detector, float dB) {
+    const auto trim = [] (juce::AudioBuffer<double>& detector, float dB)
+    {
         const auto gain = dB <= -100.0f ? 0.0 : std::pow (10.0, (double) dB / 20.0);
         if (gain == 0.0)
             detector.clear();
@@ -1217,7 +1279,8 @@ void FilterSetVessinAudioProcessor::analyseEnvelopes (int n)
     const auto amountTwo = getMirror (Param::amount2);
     const auto top = highCutUpperLimit.load();
 
-    const auto bandTarget = [] (float base, bool releasing, float e, float amount, bool on) {
+    const auto bandTarget = [] (float base, bool releasing, float e, float amount, bool on)
+    {
         const auto t = base + (! releasing ? e * amount * 10000.0f : 0.0f);
         return on ? juce::jlimit (20.0f, 20000.0f, t) : base;
     };
@@ -1291,12 +1354,17 @@ float FilterSetVessinAudioProcessor::followerEnvelope (MCompressor<double>& foll
             continue;
 
         ++active;
-        auto* x = detector.getWritePointer (ch);
+        auto* x = detector.getReadPointer (ch);
+        const auto threshold = follower.getThresholdLinear();
+        const auto thresholdInverse = follower.getThresholdInverse();
+        const auto exponent = follower.getRatioInverse() - 1.0;
+
+        // the gain (level / threshold)^(1/ratio - 1) in dB, taken straight from the logarithm;
+        // only its average is used, the compressed detector signal is not
         for (int i = 0; i < n; ++i)
         {
-            const auto gain = follower.computeGain (follower.processDetector (ch, x[i]));
-            x[i] *= gain;
-            const auto dB = gain > 0.0 ? 20.0 * std::log10 (gain) : -100.0;
+            const auto level = follower.processDetector (ch, x[i]);
+            const auto dB = level < threshold ? 0.0 : exponent * 20.0 * std::log10 (level * thresholdInverse);
             sum += juce::jmax (dB, -100.0);
         }
     }
@@ -1314,7 +1382,7 @@ void FilterSetVessinAudioProcessor::updateDrift()
     if (R == previousDrift || (double) (now - lastDriftTime) < 1000.0 * (3.0 * R + 1.0))
         return;
 
-    const auto top = juce::jmax (highCutMinimum, highCutUpperLimit.load());
+    const auto top = highCutCeiling (highCutUpperLimit.load(), getIntegerSampleRate());
     const auto f = isOn (Param::env2onoff) ? highCutSmoother.getCurrentValue() : baseHighCut.load();
     const auto drifted = f + s * 0.01f * (getMirror (Param::hcutres) - resonanceMinimum) / (resonanceMaximum - resonanceMinimum) * f;
     applyHighCutFilters (juce::jlimit (highCutMinimum, top, drifted));
@@ -1369,7 +1437,8 @@ void FilterSetVessinAudioProcessor::processDriveSat (juce::AudioBuffer<float>& b
     const auto n = buffer.getNumSamples();
     const auto channels = buffer.getNumChannels();
 
-    const auto level = [&buffer, n, channels] {
+    const auto level = [&buffer, n, channels]
+    {
         float sum = 0.0f;
         if (! buffer.hasBeenCleared())
             for (int ch = 0; ch < channels; ++ch)
@@ -1380,13 +1449,7 @@ void FilterSetVessinAudioProcessor::processDriveSat (juce::AudioBuffer<float>& b
     const auto inLevel = level();
 
     // six stages in series on every sample
-    for (int ch = 0; ch < channels; ++ch)
-    {
-        auto* x = buffer.getWritePointer (ch);
-        for (int i = 0; i < n; ++i)
-            for (auto* stage : driveStages)
-                stage->render (x[i]);
-    }
+    renderStatelessStages ({ &drive1, &drive2, &drive3, &drive4, &drive5, &drive6 }, juce::dsp::AudioBlock<float> (buffer));
 
     const auto outLevel = level();
 
@@ -1430,7 +1493,8 @@ void FilterSetVessinAudioProcessor::processFirstOversampledSection (juce::AudioB
     if (auto* os = getFrameworkOversampler (1))
     {
         juce::dsp::AudioBlock<float> block (buffer);
-        renderSampleBySample (os->processSamplesUp (block), [this] (float& x) { inputColour.render (x); });
+        renderSampleBySample (os->processSamplesUp (block), [this] (float& x)
+                              { inputColour.render (x); });
         os->processSamplesDown (block);
         return;
     }
@@ -1441,17 +1505,12 @@ void FilterSetVessinAudioProcessor::processFirstOversampledSection (juce::AudioB
 void FilterSetVessinAudioProcessor::processSecondOversampledSection (juce::AudioBuffer<float>& buffer)
 {
     const auto n = buffer.getNumSamples();
-    const auto both = [this] (float& x) {
-        colourA.render (x);
-        colourB.render (x);
-    };
-
     if (getMirror (Param::x2) >= 0.5f)
     {
         if ((int) getMirror (Param::oversampletype) == 0)
         {
             ownOversamplerTwo.process (buffer, ownOversampledTwo);
-            renderSampleBySample (juce::dsp::AudioBlock<float> (ownOversampledTwo).getSubBlock (0, (size_t) (2 * n)), both);
+            renderStatelessStages ({ &colourA, &colourB }, juce::dsp::AudioBlock<float> (ownOversampledTwo).getSubBlock (0, (size_t) (2 * n)));
             ownOversamplerTwo.decimator (buffer, ownOversampledTwo);
             return;
         }
@@ -1459,13 +1518,13 @@ void FilterSetVessinAudioProcessor::processSecondOversampledSection (juce::Audio
         if (auto* os = getFrameworkOversampler (2))
         {
             juce::dsp::AudioBlock<float> block (buffer);
-            renderSampleBySample (os->processSamplesUp (block), both);
+            renderStatelessStages ({ &colourA, &colourB }, os->processSamplesUp (block));
             os->processSamplesDown (block);
             return;
         }
     }
 
-    renderSampleBySample (juce::dsp::AudioBlock<float> (buffer), both);
+    renderStatelessStages ({ &colourA, &colourB }, juce::dsp::AudioBlock<float> (buffer));
 }
 
 void FilterSetVessinAudioProcessor::processCutSlopes (juce::AudioBuffer<float>& buffer, bool highCut)
@@ -1479,13 +1538,18 @@ void FilterSetVessinAudioProcessor::processCutSlopes (juce::AudioBuffer<float>& 
     // the slope selector is ordered 12, 24, 18 dB
     switch ((int) getMirror (highCut ? Param::hcslope : Param::lcslope))
     {
-        case 2: (highCut ? highCutPeak : lowCutPeak).process (context); break;
+        case 2:
+            (highCut ? highCutPeak : lowCutPeak).process (context);
+            break;
         case 1:
             (highCut ? lowPassA : highPassA).process (context);
             (highCut ? lowPassB : highPassB).process (context);
             break;
-        case 0: (highCut ? lowPassA : highPassA).process (context); break;
-        default: break;
+        case 0:
+            (highCut ? lowPassA : highPassA).process (context);
+            break;
+        default:
+            break;
     }
 }
 
@@ -1495,15 +1559,7 @@ void FilterSetVessinAudioProcessor::processResonanceBranch (juce::AudioBuffer<fl
     auto& copy = scratchBufferA;
     copy.makeCopyOf (buffer, true);
 
-    for (int ch = 0; ch < copy.getNumChannels(); ++ch)
-    {
-        auto* x = copy.getWritePointer (ch);
-        for (int i = 0; i < n; ++i)
-        {
-            resonanceBranch.render (x[i]);
-            resonanceSaturation.render (x[i]);
-        }
-    }
+    renderStatelessStages ({ &resonanceBranch, &resonanceSaturation }, juce::dsp::AudioBlock<float> (copy));
 
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         buffer.addFrom (ch, 0, copy, ch, 0, n, decibelsToGainOrZero (-30.0));
@@ -1554,16 +1610,15 @@ void FilterSetVessinAudioProcessor::processMojo (juce::AudioBuffer<float>& buffe
     mojoCopyP.makeCopyOf (buffer, true);
     mojoCopyQ.makeCopyOf (buffer, true);
 
-    // the drive-dependent pair against the fixed reference pair: only their difference is added
+    // the drive-dependent pair against the fixed reference pair: only their difference is added;
+    // the second stages keep one state for all channels, so they visit the samples interleaved
+    renderStatelessStages ({ &mojoA1 }, juce::dsp::AudioBlock<float> (mojoCopyP));
+    renderStatelessStages ({ &mojoB1 }, juce::dsp::AudioBlock<float> (mojoCopyQ));
     for (int i = 0; i < n; ++i)
         for (int ch = 0; ch < channels; ++ch)
         {
-            auto& p = mojoCopyP.getWritePointer (ch)[i];
-            auto& q = mojoCopyQ.getWritePointer (ch)[i];
-            mojoA1.render (p);
-            mojoA2.render (p);
-            mojoB1.render (q);
-            mojoB2.render (q);
+            mojoA2.render (mojoCopyP.getWritePointer (ch)[i]);
+            mojoB2.render (mojoCopyQ.getWritePointer (ch)[i]);
         }
 
     for (int ch = 0; ch < channels; ++ch)
@@ -1645,7 +1700,7 @@ void FilterSetVessinAudioProcessor::processABDip (juce::AudioBuffer<float>& buff
                     abSwapRequested = true;
             }
 
-            const auto holdLimit = (int) (0.2 * getSampleRate() / juce::jmax (1, buffer.getNumSamples()));
+            const auto holdLimit = (int) (0.2 * getIntegerSampleRate() / juce::jmax (1, buffer.getNumSamples()));
             if (! abSwapRequested.load() || ++abHoldBlocks > holdLimit)
             {
                 abSwapRequested = false;

@@ -16,6 +16,7 @@
 #include "DSP/TamskModule.h"
 #include "DSP/Vessin.h"
 #include "ParameterTable.h"
+#include "GUI/SystemConfig.h"
 #include "Presets/PresetManager.h"
 
 #include <array>
@@ -84,6 +85,11 @@ public:
     /** Moves the high-cut resonance peak filter to a frequency (clamped) with the current resonance. */
     void updateHighcutResShelfFilter (int sampleRate, float frequency);
 
+    /** The fixed settings of the four DI/saturation modules (index 0 to 3) and of the compressor
+        module, as prepare applies them. */
+    static void configureTamskModule (TamskModule& module, int index, float drive, float mix);
+    static void configureDravikModule (DravikModule& module, float drive);
+
     /** The oversampling set-up: latency, dry delay lines. */
     void prepareOversamplingStates();
 
@@ -121,6 +127,19 @@ public:
 
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
+
+    /** The window-size file of this computer (created at construction; message thread). */
+    SystemConfig& getSystemConfig();
+
+    /** The editor's default size, set by the editor. */
+    float defaultWidth = 839.0f, defaultHeight = 563.0f;
+
+    /** The band frequencies the user set, before envelope modulation. */
+    float getUnmodulatedBandOne() const noexcept { return baseBandOne.load(); }
+    float getUnmodulatedBandTwo() const noexcept { return baseBandTwo.load(); }
+
+    /** Stores a preset position in the `patch` mirror without dispatching or counting. */
+    void storePatchMirror (float position) noexcept { setMirror (Param::patch, position); }
 
     /** The presets folder and its list, in display order (Default first). */
     PresetManager presetManager;
@@ -356,6 +375,7 @@ private:
     // wet delay and output
     juce::dsp::DelayLine<double, juce::dsp::DelayLineInterpolationTypes::None> wetDelay { 44101 };
     juce::uint32 wetDelayChannels = 0;
+    std::unique_ptr<SystemConfig> systemConfig;
     IntegerSmoother wetDelaySmoother;
     MasterGain masterGain;
     juce::dsp::StateVariableTPTFilter<float> crosstalkLowPass, crosstalkHighPass;
@@ -363,7 +383,8 @@ private:
 
     // drift
     juce::Random* driftRandom = &juce::Random::getSystemRandom();
-    std::function<juce::uint32()> driftClock = [] { return juce::Time::getMillisecondCounter(); };
+    std::function<juce::uint32()> driftClock = []
+    { return juce::Time::getMillisecondCounter(); };
     float previousDrift = 0.0f;
     juce::uint32 lastDriftTime = 0;
 

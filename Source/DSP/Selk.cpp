@@ -34,15 +34,40 @@ void Selk::satRender (float& x)
     x = (1.0f - a) * x + y;
 }
 
+float Selk::clipCurve (float v) noexcept
+{
+    // min/max rather than clamp: the same result without a branch, so callers' loops vectorise
+    float a = std::min (std::max (v, -1.0f), 1.0f);
+
+    // three passes of 1.5·a·(1 - a²/3): maps ±1 onto itself with slope 1.5 at zero; a² is a float product
+    const auto pass = [] (float x) { return static_cast<float> (1.5 * static_cast<double> (x) * (1.0 - static_cast<double> (x * x) / 3.0)); };
+    a = pass (pass (pass (a)));
+    return a * kGainCompensate;
+}
+
 float Selk::satClipCascade (float v)
 {
-    float a = std::clamp (v, -1.0f, 1.0f);
+    return clipCurve (v);
+}
 
-    // 1.5·a·(1 - a²/3) maps ±1 onto itself with slope 1.5 at zero; a² is a float product
-    for (int pass = 0; pass < 3; ++pass)
-        a = static_cast<float> (1.5 * static_cast<double> (a) * (1.0 - static_cast<double> (a * a) / 3.0));
+void Selk::renderBlock (float* x, int n) noexcept
+{
+    if (renderIndex.load (std::memory_order_relaxed) == cleanRenderIndex)
+        return;
 
-    return a * kGainCompensate;
+    const auto a = amount.load (std::memory_order_relaxed);
+
+    // the same steps as satRender; the stateless clip curve lets the compiler vectorise the loop
+    if (cascadeMode.load (std::memory_order_relaxed) == 0)
+    {
+        for (int i = 0; i < n; ++i)
+            x[i] = (1.0f - a) * x[i] + clipCurve (a * x[i]);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+            x[i] = (1.0f - a) * x[i] + satStageCascade (a * x[i]);
+    }
 }
 
 float Selk::satStageCascade (float v)

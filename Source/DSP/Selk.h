@@ -82,6 +82,14 @@ public:
         same sample with each in turn. A stage that is off costs one empty call. */
     void render (float& x) { (this->*getRender()) (x); }
 
+    /** Renders a run of samples in order, with the same arithmetic as render on each; the
+        amount and curve are read once for the run. A clip-cascade stage has no state, so
+        owners may use this on whole channels wherever only the per-sample result matters. */
+    void renderBlock (float* samples, int numSamples) noexcept;
+
+    /** The clip cascade's curve on its own (no state). */
+    static float clipCurve (float v) noexcept;
+
     /** The entry while off: leaves the sample unchanged. */
     void cleanRender (float& x);
 

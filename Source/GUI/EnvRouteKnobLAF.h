@@ -1,0 +1,16 @@
+#pragma once
+
+#include "FilmStripKnobLAF.h"
+
+/** The two-position route selectors of the envelope followers. */
+class EnvRouteKnobLAF : public FilmStripKnobLAF
+{
+public:
+    EnvRouteKnobLAF();
+
+    /** Loads the strip of type (see the table in the source); other values keep the frames. */
+    void setKnobType (KnobTypes type);
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EnvRouteKnobLAF)
+};

@@ -1,0 +1,62 @@
+#include "PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr int blockSize = 512;
+constexpr double sampleRate = 48000.0;
+
+void fillSine (juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (ch, i, 0.5f * (float) std::sin (0.031 * i + ch));
+}
+
+// range(0): module index 0 to 3 with the processor's fixed settings; items are stereo sample frames
+void tamskModule (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    TamskModule module (2, 0, 0);
+    module.prepareToPlay (sampleRate, blockSize, 2, 0);
+    FilterSetVessinAudioProcessor::configureTamskModule (module, (int) state.range (0), 0.5f, 0.0f);
+
+    juce::AudioBuffer<float> source (2, blockSize), buffer (2, blockSize);
+    fillSine (source);
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (source, true);
+        module.processBlock (buffer);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+
+void dravikModule (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    DravikModule module;
+    module.prepare (sampleRate, blockSize, 2, 2);
+    FilterSetVessinAudioProcessor::configureDravikModule (module, 0.5f);
+
+    juce::AudioBuffer<float> source (2, blockSize), buffer (2, blockSize);
+    fillSine (source);
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (source, true);
+        module.processBlock (buffer);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+} // namespace
+
+BENCHMARK (tamskModule)->DenseRange (0, 3);
+BENCHMARK (dravikModule);

@@ -1,0 +1,104 @@
+#include "PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <functional>
+
+// The whole processBlock, as a host calls it: stereo at 48 kHz with a stereo side-chain.
+// "realtime" is seconds of audio processed per CPU second; "per_sample" the CPU time per
+// sample frame (both channels).
+namespace
+{
+constexpr double sampleRate = 48000.0;
+
+/** Data and config folders in a temporary place, so the processor's preset scan never touches
+    the real home folder. */
+struct TemporaryHome
+{
+    TemporaryHome()
+    {
+        home.getChildFile ("data").createDirectory();
+        home.getChildFile ("config").createDirectory();
+        ::setenv ("XDG_DATA_HOME", home.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
+        ::setenv ("XDG_CONFIG_HOME", home.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~TemporaryHome() { home.deleteRecursively(); }
+
+    juce::File home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vessin-bench-home", "", false);
+};
+
+using Settings = std::vector<std::pair<Param, float>>;
+
+void set (FilterSetVessinAudioProcessor& p, Param id, float value)
+{
+    auto* parameter = p.parameters.getParameter (FilterSetVessinAudioProcessor::getParameterID (id));
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+void runProcessor (benchmark::State& state, const Settings& settings, int blockSize)
+{
+    static TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI initialiser;
+    FilterSetVessinAudioProcessor processor;
+    for (auto& [id, value] : settings)
+        set (processor, id, value);
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    // noise at -10 dBFS on the main input and the side-chain
+    juce::AudioBuffer<float> input (4, blockSize), buffer (4, blockSize);
+    juce::Random random (42);
+    for (int ch = 0; ch < 4; ++ch)
+        for (int i = 0; i < blockSize; ++i)
+            input.setSample (ch, i, 0.316f * (2.0f * random.nextFloat() - 1.0f));
+
+    juce::MidiBuffer midi;
+    for (int k = 0; k < 16; ++k) // past the start-up fades
+    {
+        buffer.makeCopyOf (input, true);
+        processor.processBlock (buffer, midi);
+    }
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (input, true);
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    state.counters["realtime"] = benchmark::Counter ((double) blockSize / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["per_sample"] = benchmark::Counter ((double) blockSize, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+const Settings everythingOn {
+    { Param::overdrv, 1.0f },
+    { Param::drive, 0.5f },
+    { Param::env1onoff, 1.0f },
+    { Param::env2onoff, 1.0f },
+    { Param::amount, 0.5f },
+    { Param::amount2, -0.5f },
+    { Param::mubtn, 1.0f },
+    { Param::sidechain, 1.0f },
+    { Param::x2, 1.0f },
+    { Param::oversampletype, 2.0f },
+    { Param::rio1, 1.0f },
+    { Param::rio2, 1.0f },
+    { Param::range2, 1.0f },
+    { Param::wetdly, 20.0f },
+};
+
+void defaults (benchmark::State& state) { runProcessor (state, {}, (int) state.range (0)); }
+void allOn (benchmark::State& state) { runProcessor (state, everythingOn, 512); }
+
+void oversampling (benchmark::State& state)
+{
+    runProcessor (state, { { Param::x2, 1.0f }, { Param::oversampletype, (float) state.range (0) } }, 512);
+}
+} // namespace
+
+BENCHMARK (defaults)->Arg (512)->Name ("processBlock/defaults");
+BENCHMARK (allOn)->Name ("processBlock/everything_on_HD");
+BENCHMARK (oversampling)->DenseRange (0, 2)->ArgName ("type")->Name ("processBlock/oversampling");
+BENCHMARK (defaults)->RangeMultiplier (2)->Range (32, 4096)->ArgName ("block")->Name ("processBlock/defaults_block");

@@ -1,0 +1,15 @@
+# Copies the user manuals into $XDG_DATA_HOME (or ~/.local/share)/Orvalle/Vessin Filter Set/User Guide.
+if(DEFINED ENV{XDG_DATA_HOME} AND IS_ABSOLUTE "$ENV{XDG_DATA_HOME}")
+    set(dataHome "$ENV{XDG_DATA_HOME}")
+else()
+    set(dataHome "$ENV{HOME}/.local/share")
+endif()
+set(manualFolder "$ENV{DESTDIR}${dataHome}/Orvalle/Vessin Filter Set/User Guide")
+
+foreach(manual IN LISTS VESSIN_MANUAL_SOURCES)
+    if(NOT EXISTS "${manual}")
+        message(WARNING "Missing ${manual}: build the VessinManuals target first")
+        continue()
+    endif()
+    file(INSTALL "${manual}" DESTINATION "${manualFolder}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endforeach()

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "Presets/PresetManager.h"
 #include "PluginEditor.h"
 
 //==============================================================================
@@ -1732,7 +1733,7 @@ void FilterSetVessinAudioProcessor::setStateInformation (const void* data, int s
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = PresetManager::getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         return;
 

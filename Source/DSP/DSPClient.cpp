@@ -10,7 +10,7 @@ DSPClient::DSPClient (Stk& ctx) noexcept
 
 DSPClient::~DSPClient()
 {
-    if (context != nullptr)
+    if (context != nullptr && subscribed)
         context->removeSampleRateAlert (this);
 }
 

@@ -31,6 +31,10 @@ public:
 protected:
     Stk* context = nullptr;
 
+    // true while the context lists this client; a client that never subscribed (a stage's own
+    // DC blocker) must not touch the context when it goes, which may already have gone
+    bool subscribed = false;
+
 private:
     friend class Stk;
 };

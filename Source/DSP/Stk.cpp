@@ -13,13 +13,19 @@ Stk::Stk()
 Stk::~Stk()
 {
     for (auto* client : clients)
+    {
         client->context = nullptr;
+        client->subscribed = false;
+    }
 }
 
 void Stk::addSampleRateAlert (DSPClient* client)
 {
     if (client != nullptr && std::find (clients.begin(), clients.end(), client) == clients.end())
+    {
         clients.push_back (client);
+        client->subscribed = true;
+    }
 }
 
 void Stk::removeSampleRateAlert (DSPClient* client) noexcept
@@ -27,7 +33,10 @@ void Stk::removeSampleRateAlert (DSPClient* client) noexcept
     auto it = std::find (clients.begin(), clients.end(), client);
 
     if (it != clients.end())
+    {
+        (*it)->subscribed = false;
         clients.erase (it);
+    }
 }
 
 void Stk::setSampleRate (double rate)

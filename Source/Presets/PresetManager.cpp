@@ -133,8 +133,30 @@ juce::Array<juce::File> PresetManager::setPresetNames (juce::Array<juce::File> l
 
 std::unique_ptr<juce::XmlElement> PresetManager::getXmlFromBinary (const void* data, int size)
 {
-    // the same reader as the plug-in state: size > 8, magic, length > 0, text up to the first zero byte
-    return juce::AudioProcessor::getXmlFromBinary (data, size);
+    // size > 8, magic, length > 0, text up to the first zero byte - the framework's plug-in state
+    // reader, except that text which is not valid UTF-8, or holds a processing instruction after its
+    // declaration, is refused: the framework's parser runs past the end of the one and can loop
+    // forever on the other
+    if (data == nullptr || size <= 8)
+        return nullptr;
+
+    const auto* bytes = static_cast<const char*> (data);
+    const auto storedLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+    if ((int) juce::ByteOrder::littleEndianInt (bytes) != magicNumber || storedLength <= 0)
+        return nullptr;
+
+    const auto length = (int) ::strnlen (bytes + 8, (size_t) juce::jmin (size - 8, storedLength));
+    if (! juce::CharPointer_UTF8::isValidString (bytes + 8, length))
+        return nullptr;
+
+    const auto text = juce::String::fromUTF8 (bytes + 8, length);
+    const auto declarationEnd = text.startsWith ("<?xml") ? text.indexOf ("?>") + 2 : 0;
+    if (text.indexOf (declarationEnd, "<?") >= 0)
+        return nullptr;
+
+    // the parser looks a few characters ahead at the end of malformed text; spaces after the
+    // document keep those reads inside the text
+    return juce::parseXML (text + juce::String::repeatedString (" ", 16));
 }
 
 //==============================================================================
@@ -189,9 +211,20 @@ void PresetManager::loadStartupPreset (const juce::Array<juce::File>& list,
 }
 
 //==============================================================================
-juce::MemoryBlock PresetManager::makeFileBytes (const juce::XmlElement& xml, int numTrailingZeros)
+// the framework's single-line writer fails on an element that follows a text node, and a state
+// holds no text: text nodes are left out of rewritten files
+static void removeTextNodes (juce::XmlElement& element)
+{
+    element.deleteAllTextElements();
+    for (auto* child : element.getChildIterator())
+        removeTextNodes (*child);
+}
+
+juce::MemoryBlock PresetManager::makeFileBytes (const juce::XmlElement& original, int numTrailingZeros)
 {
     juce::MemoryBlock bytes;
+    juce::XmlElement xml (original);
+    removeTextNodes (xml);
 
     {
         juce::MemoryOutputStream out (bytes, false);

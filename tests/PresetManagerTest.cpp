@@ -1,6 +1,8 @@
 #include "PluginProcessor.h"
 #include "Presets/PresetManager.h"
 
+#include "support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -105,7 +107,7 @@ protected:
         return {};
     }
 
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
+    juce::File folder { vessin::test::getTemporaryHome()
                             .getNonexistentChildFile ("vessin-presets", "", false) };
     PresetManager manager { folder };
 };

@@ -1,5 +1,7 @@
 #include "GUI/SystemConfig.h"
 
+#include "support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -11,7 +13,7 @@ class SystemConfigTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+        folder = vessin::test::getTemporaryHome()
                      .getNonexistentChildFile ("vessin-systemconfig", "", false);
         file = folder.getChildFile ("Orvalle/VessinSystem/.systemconfig");
     }

@@ -1,4 +1,5 @@
 #include "FuzzSupport.h"
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -23,7 +24,7 @@ void prepareEnvironment()
         return;
     done = true;
 
-    home() = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vessin-fuzz-home", "", false);
+    home() = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vessin-fuzz-home-" + juce::String ((int) ::getpid()), "", false);
     home().getChildFile ("data").createDirectory();
     home().getChildFile ("config").createDirectory();
     home().getChildFile ("scratch").createDirectory();

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "support/TestEnvironment.h"
 
 #include <unistd.h>
 
@@ -195,7 +196,7 @@ TEST_F (PresetBarTest, SaveAsAddsSelectsAndLoadsTheNewPreset)
 TEST_F (PresetBarTest, SaveAsIntoAWriteProtectedPlaceShowsAnError)
 {
     openEditor();
-    auto locked = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("locked", "");
+    auto locked = vessin::test::getTemporaryHome().getNonexistentChildFile ("locked", "");
     locked.createDirectory();
     locked.setReadOnly (true);
 

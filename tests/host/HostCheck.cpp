@@ -8,6 +8,7 @@
 // Prints one line per check and "N passed, N failed"; exits non-zero on any failure.
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <unistd.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <X11/Xlib.h>
@@ -444,7 +445,7 @@ int main (int argc, char** argv)
     }
 
     // a home of its own: no user plug-ins, presets or window-size file take part, none is touched
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vessin-host-check", "", false);
+    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vessin-host-check-" + juce::String ((int) ::getpid()), "", false);
     home.getChildFile ("data").createDirectory();
     home.getChildFile ("config").createDirectory();
     home.getChildFile ("work").createDirectory();

@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace vessin::test
 {
@@ -13,8 +14,10 @@ static juce::File& temporaryHome()
 void useTemporaryHomeFolders()
 {
     auto& folder = temporaryHome();
+    // one folder per process: CTest runs test processes in parallel, and two of them must never
+    // pick the same folder between its existence check and its creation
     folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                 .getNonexistentChildFile ("vessin-test-home", "", false);
+                 .getNonexistentChildFile ("vessin-test-home-" + juce::String ((int) ::getpid()), "", false);
     folder.getChildFile ("data").createDirectory();
     folder.getChildFile ("config").createDirectory();
     ::setenv ("XDG_DATA_HOME", folder.getChildFile ("data").getFullPathName().toRawUTF8(), 1);

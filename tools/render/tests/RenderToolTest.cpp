@@ -1,4 +1,5 @@
 #include "DemoSignal.h"
+#include <unistd.h>
 #include "OfflineRenderer.h"
 #include "ParameterAssignment.h"
 #include "PluginProcessor.h"
@@ -76,7 +77,7 @@ class RenderToolFiles : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vessin-render-test", "", false);
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vessin-render-test-" + juce::String ((int) ::getpid()), "", false);
         folder.createDirectory();
     }
 

@@ -152,6 +152,7 @@ FilterSetVessinAudioProcessor::FilterSetVessinAudioProcessor()
         parameters.addParameterListener (info.id, this);
 
     buildFixedConfiguration();
+    setDriftSource (nullptr, nullptr);
 
     // the preset list, and the preset at position `patch` as the start-up state of both A/B slots;
     // the build's LV2 manifest writer constructs the processor too, and has no business with presets
@@ -283,7 +284,7 @@ SystemConfig& FilterSetVessinAudioProcessor::getSystemConfig()
 
 void FilterSetVessinAudioProcessor::setDriftSource (juce::Random* random, std::function<juce::uint32()> clock)
 {
-    driftRandom = random != nullptr ? random : &juce::Random::getSystemRandom();
+    driftRandom = random != nullptr ? random : &ownRandom;
     driftClock = clock != nullptr ? std::move (clock) : []
     { return juce::Time::getMillisecondCounter(); };
 

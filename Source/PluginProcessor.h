@@ -198,7 +198,7 @@ public:
     };
 
     /** The random draws and millisecond clock of every drift (the processor's and the colour
-        modules'); tests replace them. nullptr restores the shared generator and the real clock. */
+        modules'); tests replace them. nullptr restores the instance's own generator and the real clock. */
     void setDriftSource (juce::Random* random, std::function<juce::uint32()> clock);
 
     /** Quantises a low-cut or high-cut frequency to the stepped lists. */
@@ -382,7 +382,10 @@ private:
     DSPMixer mixer;
 
     // drift
-    juce::Random* driftRandom = &juce::Random::getSystemRandom();
+    // each instance draws from a generator of its own: the framework's shared one would be used
+    // from several hosts' audio threads at once
+    juce::Random ownRandom { juce::Random::getSystemRandom().nextInt64() };
+    juce::Random* driftRandom = &ownRandom;
     std::function<juce::uint32()> driftClock = []
     { return juce::Time::getMillisecondCounter(); };
     float previousDrift = 0.0f;

@@ -18,6 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     const auto bytes = vessin::fuzz::blobFromInput (data, size);
 
+    // an empty file cannot be written as such: the framework deletes a file replaced by no data
+    if (bytes.isEmpty())
+        return 0;
+
     const auto before = PresetManager::getXmlFromBinary (bytes.getData(), (int) bytes.getSize());
 
     const auto folder = vessin::fuzz::getScratchFolder().getChildFile ("presets");

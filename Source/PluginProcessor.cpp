@@ -518,7 +518,7 @@ void FilterSetVessinAudioProcessor::prepareToPlay (double sampleRate, int sample
     abDipping = false;
 
     // buffers: sized once here so the audio thread never allocates
-    for (auto* b : { &workingBuffer, &dryBuffer, &scratchBufferA, &scratchBufferB, &crossfadeBuffer, &crosstalkCopy, &mojoCopyP, &mojoCopyQ })
+    for (auto* b : { &workingBuffer, &dryBuffer, &resonanceCopy, &crossfadeBuffer, &crosstalkCopy, &mojoCopyP, &mojoCopyQ })
         b->setSize (juce::jmax (1, channels), samplesPerBlock, false, true, false);
     for (auto& b : overdriveCopies)
         b.setSize (juce::jmax (1, channels), samplesPerBlock, false, true, false);
@@ -1146,7 +1146,7 @@ void FilterSetVessinAudioProcessor::processChunk (juce::AudioBuffer<float>& buff
     juce::ScopedNoDenormals noDenormals;
 
     // 5. the dry copy and the wet chain's scratch buffers
-    for (auto* b : { &dryBuffer, &scratchBufferA, &scratchBufferB })
+    for (auto* b : { &dryBuffer, &resonanceCopy })
     {
         b->setSize (inputs, n, false, false, true);
         b->clear();
@@ -1281,10 +1281,10 @@ void FilterSetVessinAudioProcessor::analyseEnvelopes (int n)
     const auto amountTwo = getMirror (Param::amount2);
     const auto top = highCutUpperLimit.load();
 
-    const auto bandTarget = [] (float base, bool releasing, float e, float amount, bool on)
+    const auto bandTarget = [this] (float base, bool releasing, float e, float amount, bool on)
     {
         const auto t = base + (! releasing ? e * amount * 10000.0f : 0.0f);
-        return on ? juce::jlimit (20.0f, 20000.0f, t) : base;
+        return on ? juce::jlimit (bandMinimum, bandMaximum, t) : base;
     };
 
     if (isOn (Param::envsw))
@@ -1558,7 +1558,7 @@ void FilterSetVessinAudioProcessor::processCutSlopes (juce::AudioBuffer<float>& 
 void FilterSetVessinAudioProcessor::processResonanceBranch (juce::AudioBuffer<float>& buffer)
 {
     const auto n = buffer.getNumSamples();
-    auto& copy = scratchBufferA;
+    auto& copy = resonanceCopy;
     copy.makeCopyOf (buffer, true);
 
     renderStatelessStages ({ &resonanceBranch, &resonanceSaturation }, juce::dsp::AudioBlock<float> (copy));

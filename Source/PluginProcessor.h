@@ -307,7 +307,7 @@ private:
     //==============================================================================
     // range limits of the cut filters and the bands; the high cut's top is highCutUpperLimit
     const float lowCutMinimum = 20.0f, lowCutMaximum = 7500.0f;
-    const float highCutMinimum = 40.0f, highCutMaximum = 24000.0f;
+    const float highCutMinimum = 40.0f;
     const float bandMinimum = 20.0f, bandMaximum = 20000.0f;
     const float resonanceMinimum = 0.3f, resonanceMaximum = 10.0f;
 
@@ -401,7 +401,7 @@ private:
     juce::CriticalSection abCallbackLock;
 
     // buffers sized in prepareToPlay
-    juce::AudioBuffer<float> workingBuffer, sideChainBuffer, dryBuffer, scratchBufferA, scratchBufferB, crossfadeBuffer;
+    juce::AudioBuffer<float> workingBuffer, sideChainBuffer, dryBuffer, resonanceCopy, crossfadeBuffer;
     juce::AudioBuffer<float> overdriveCopies[3], crosstalkCopy, mojoCopyP, mojoCopyQ;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilterSetVessinAudioProcessor)

@@ -174,7 +174,7 @@ float ringValue (FilterSetVessinAudioProcessor& p, KnobTypes type)
         case KnobType3:
             return p.getBP2EnvValue();
         case KnobType4:
-            return p.getMirror (Param::drive);
+            return p.getParameterValue (Param::drive);
     }
     return 0.0f;
 }
@@ -286,10 +286,7 @@ float ModernGui::highCutFrequencyOfStep (int step, float upperLimit)
 
 float ModernGui::highCutMaximumFor (double sampleRate)
 {
-    if (sampleRate < 48000.0)
-        return 20000.0f;
-
-    return sampleRate == 48000.0 ? 22000.0f : 24000.0f;
+    return DerivedSettings::highCutUpperLimit (sampleRate);
 }
 
 //==============================================================================
@@ -373,10 +370,10 @@ ModernGui::ModernGui (FilterSetVessinAudioProcessor& p)
         stepped->setTextBoxIsEditable (false);
     }
 
-    if (p.getMirror (Param::stepped) != 0.0f)
+    if (p.getParameterValue (Param::stepped) != 0.0f)
     {
-        lowStepped.setValue (lowCutStepFor (p.getMirror (Param::lcut)), juce::sendNotificationAsync);
-        highStepped.setValue (highCutStepFor (p.getMirror (Param::hcut), p.highCutUpperLimit), juce::sendNotificationAsync);
+        lowStepped.setValue (lowCutStepFor (p.getParameterValue (Param::lcut)), juce::sendNotificationAsync);
+        highStepped.setValue (highCutStepFor (p.getParameterValue (Param::hcut), p.getHighCutUpperLimit()), juce::sendNotificationAsync);
         knob (lowCutKnob).setMouseDragSensitivity (1200);
         knob (highCutKnob).setMouseDragSensitivity (1200);
     }
@@ -534,7 +531,7 @@ void ModernGui::sliderValueChanged (juce::Slider* slider)
     }
     else if (slider == &knob (highCutSteppedKnob))
     {
-        const auto frequency = highCutFrequencyOfStep ((int) slider->getValue(), processor.highCutUpperLimit);
+        const auto frequency = highCutFrequencyOfStep ((int) slider->getValue(), processor.getHighCutUpperLimit());
         if (frequency >= 0.0f)
             knob (highCutKnob).setValue (frequency, juce::sendNotificationSync);
     }
@@ -592,8 +589,13 @@ void ModernGui::applyBandRange (int band)
             break;
     }
 
-    bandKnob.setValue (f, juce::sendNotificationAsync);
-    processor.parameterChanged (band == 1 ? P::paramNotchPeakOne : P::paramNotchPeakTwo, f);
+    // the band frequency changes as a host would change it; the knob follows through its attachment
+    if (auto* parameter = processor.parameters.getParameter (band == 1 ? P::paramNotchPeakOne : P::paramNotchPeakTwo))
+    {
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (f));
+        parameter->endChangeGesture();
+    }
 }
 
 void ModernGui::applyRangeLamp (int band)
@@ -690,6 +692,5 @@ void ModernGui::applyHighCutRange()
         highCut.setValue (maximum, juce::sendNotificationSync);
 
     highCut.setNormalisableRange ({ 20.0, (double) maximum, 0.0, highCut.getSkewFactor() });
-    processor.highCutUpperLimit = maximum;
     highCut.setDoubleClickReturnValue (true, maximum, juce::ModifierKeys::altModifier);
 }

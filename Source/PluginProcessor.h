@@ -3,20 +3,12 @@
 #include <JuceHeader.h>
 
 #include "DSP/Crossfader.h"
-#include "DSP/DSPMixer.h"
-#include "DSP/DravikModule.h"
-#include "DSP/MCompressor.h"
-#include "DSP/MDelayLine.h"
-#include "DSP/MIIR.h"
-#include "DSP/MLimiter.h"
-#include "DSP/MasterGain.h"
-#include "DSP/OverSampling.h"
-#include "DSP/Selk.h"
-#include "DSP/Stk.h"
-#include "DSP/TamskModule.h"
-#include "DSP/Vessin.h"
-#include "ParameterTable.h"
+#include "Engine/DerivedSettings.h"
+#include "Engine/EngineSettings.h"
+#include "Engine/WetChain.h"
 #include "GUI/SystemConfig.h"
+#include "ParameterTable.h"
+#include "Presets/ParameterChangeCounter.h"
 #include "Presets/PresetManager.h"
 
 #include <array>
@@ -25,11 +17,16 @@
 #include <memory>
 
 /**
-    The plug-in's audio processor: owns the parameters and every DSP object, prepares them,
-    runs the per-block work and turns parameter changes into DSP settings.
+    The plug-in's audio processor: owns the parameters, the state and the wet chain; splits each
+    host block into the dry copy and the wet path, and crossfades over one block when the effect
+    is switched on or off.
+
+    Threads: the audio thread reads every parameter value itself at the top of each block (one
+    relaxed load each) into the block's settings; the chain follows what changed. Nothing another
+    thread does writes DSP state. The latency follows the oversampling settings on the message
+    thread.
 */
-class FilterSetVessinAudioProcessor : public juce::AudioProcessor,
-                                      public juce::AudioProcessorValueTreeState::Listener
+class FilterSetVessinAudioProcessor : public juce::AudioProcessor
 {
 public:
     FilterSetVessinAudioProcessor();
@@ -61,85 +58,50 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     //==============================================================================
-    /** Every change of a parameter arrives here, on the thread that changed it. */
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
-
     /** The 52 host parameters, in the order the host sees them. */
-    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
-    /** The last dispatched value of a parameter (what the audio code reads). */
-    float getMirror (Param p) const noexcept { return mirrors[(size_t) p].load (std::memory_order_relaxed); }
+    /** The identifier of a parameter. */
+    static const juce::String& getParameterID (Param p);
 
-    /** Drive stage amounts k·drive + 0.001 for the six drive stages. */
-    void setDriveSatVolumes (float drive);
+    /** A parameter's current value in its own unit (one atomic load; any thread). */
+    float getParameterValue (Param p) const noexcept { return parameterValues[(size_t) p]->load (std::memory_order_relaxed); }
 
-    /** Mojo stage amounts from the current drive. */
-    void updateMojoSaturation();
+    /** Parameter changes since the editor or preset bar last reset the counter (capped at 250). */
+    std::atomic<int> parameterChangeCounter { 0 };
 
-    /** Ramp lengths (in blocks) of the four frequency smoothers; snaps each to its parameter. */
-    void updateSpeedValuesForFilterKnobs (int sampleRate);
+    juce::UndoManager undoManager;
+    juce::AudioProcessorValueTreeState parameters;
 
-    /** Moves the low-cut resonance peak filter to a frequency with the current resonance. */
-    void updateLowcutResShelfFilter (int sampleRate, float frequency);
+    /** The top of the high-cut control at the prepared sample rate (24 kHz until prepared). */
+    float getHighCutUpperLimit() const noexcept { return chain.getHighCutUpperLimit(); }
 
-    /** Moves the high-cut resonance peak filter to a frequency (clamped) with the current resonance. */
-    void updateHighcutResShelfFilter (int sampleRate, float frequency);
+    /** Reports the latency for the current oversampling settings to the host. Runs on the message
+        thread after an oversampling change (at once when the change comes from there). */
+    void updateLatency();
 
-    /** The fixed settings of the four DI/saturation modules (index 0 to 3) and of the compressor
-        module, as prepare applies them. */
-    static void configureTamskModule (TamskModule& module, int index, float drive, float mix);
-    static void configureDravikModule (DravikModule& module, float drive);
-
-    /** The oversampling set-up: latency, dry delay lines. */
-    void prepareOversamplingStates();
+    /** The position of the current preset in the list: the `patch` parameter's last value, or
+        what the preset bar stored without telling the host. */
+    float getPresetPosition() const noexcept { return changeCounter.getPresetPosition(); }
+    void setPresetPosition (float position) noexcept { changeCounter.setPresetPosition (position); }
 
     //==============================================================================
-    /** LED ring read-outs, normalised positions in [0, 1]; message thread. */
+    /** LED ring read-outs, normalised positions in [0, 1]; any thread. */
     float getLowcutEnvValue() const;
     float getBP1EnvValue() const;
     float getBP2EnvValue() const;
     float getHighcutEnvValue() const;
 
+    /** The band frequencies the user set, before envelope modulation. */
+    float getUnmodulatedBandOne() const noexcept { return chain.frequencies.getBase (FilterFrequencies::bandOne); }
+    float getUnmodulatedBandTwo() const noexcept { return chain.frequencies.getBase (FilterFrequencies::bandTwo); }
+
     //==============================================================================
-    /** One atomic float per parameter: the last dispatched value, starting at the declared default. */
-    struct ParameterMirrors
-    {
-        ParameterMirrors()
-        {
-            for (auto& info : ParameterTable::all())
-                values[(size_t) info.param].store (info.declaredDefault, std::memory_order_relaxed);
-        }
-
-        std::array<std::atomic<float>, ParameterTable::numParameters> values;
-    };
-
-private:
-    // built before the parameter store, whose layout reads the defaults from it
-    ParameterMirrors parameterMirrors;
-    std::array<std::atomic<float>, ParameterTable::numParameters>& mirrors = parameterMirrors.values;
-
-public:
-    /** Parameter changes since the editor or preset bar last reset the counter (capped at 250). */
-    std::atomic<int> parameterChangeCounter { 0 };
-
-    /** The upper end of every high-cut clamp: 24000 until the editor sets it by sample rate. */
-    std::atomic<float> highCutUpperLimit { 24000.0f };
-
-    juce::UndoManager undoManager;
-    juce::AudioProcessorValueTreeState parameters;
-
-    /** The window-size file of this computer (created at construction; message thread). */
+    /** The window-size file of this computer (message thread). */
     SystemConfig& getSystemConfig();
 
     /** The editor's default size, set by the editor. */
     float defaultWidth = 839.0f, defaultHeight = 563.0f;
-
-    /** The band frequencies the user set, before envelope modulation. */
-    float getUnmodulatedBandOne() const noexcept { return baseBandOne.load(); }
-    float getUnmodulatedBandTwo() const noexcept { return baseBandTwo.load(); }
-
-    /** Stores a preset position in the `patch` mirror without dispatching or counting. */
-    void storePatchMirror (float position) noexcept { setMirror (Param::patch, position); }
 
     /** The presets folder and its list, in display order (Default first). */
     PresetManager presetManager;
@@ -151,7 +113,7 @@ public:
     std::atomic<int> activeStateSlot { 0 };
 
     /** Raised by the editor's A/B switch; the audio thread dips the output and signals the swap. */
-    void triggerABSwitch() noexcept { abTrigger.store (true); }
+    void triggerABSwitch() noexcept { chain.abDip.trigger(); }
 
     /** Set by the editor: performs the state swap. Called on the message thread, never on the audio thread. */
     void setABCallback (std::function<void()> callback);
@@ -160,50 +122,51 @@ public:
     bool performPendingABSwap();
 
     /** True between the dip's bottom and the swap having run. */
-    bool isABSwapPending() const noexcept { return abSwapRequested.load(); }
+    bool isABSwapPending() const noexcept { return chain.abDip.isSwapRequested(); }
 
     //==============================================================================
     /** The plug-in format's and the operating system's names for the about box. */
     juce::String wrapperTypeName, operatingSystemName;
 
     //==============================================================================
-    // Read-outs for tests and the editor.
-    Vessin& getFilterBank() noexcept { return filterBank; }
-    float getLastAppliedLowCut() const noexcept { return lastAppliedLowCut; }
-    float getLastAppliedHighCut() const noexcept { return lastAppliedHighCut; }
-    float getLastAppliedBandOne() const noexcept { return lastAppliedBandOne; }
-    float getLastAppliedBandTwo() const noexcept { return lastAppliedBandTwo; }
-    float getBandQ (int band) const noexcept { return (band == 1 ? bandOneQ : bandTwoQ).load (std::memory_order_relaxed); }
+    // Read-outs for tests.
+    Vessin& getFilterBank() noexcept { return chain.filters.getFilterBank(); }
+    float getLastAppliedLowCut() const noexcept { return chain.filters.getLastApplied (FilterFrequencies::lowCut); }
+    float getLastAppliedHighCut() const noexcept { return chain.filters.getLastApplied (FilterFrequencies::highCut); }
+    float getLastAppliedBandOne() const noexcept { return chain.filters.getLastApplied (FilterFrequencies::bandOne); }
+    float getLastAppliedBandTwo() const noexcept { return chain.filters.getLastApplied (FilterFrequencies::bandTwo); }
+    float getBandQ (int band) const noexcept { return chain.filters.getBandQ (band); }
     const juce::AudioBuffer<float>& getSideChainBuffer() const noexcept { return sideChainBuffer; }
     int getIntegerSampleRate() const noexcept { return integerSampleRate.load (std::memory_order_relaxed); }
-    int getSmootherRampLength (int smoother) const noexcept { return rampLengths[(size_t) smoother].load(); }
-    float getEnvelopeValue (int follower) const noexcept { return (follower == 1 ? envelopeValueOne : envelopeValueTwo).load(); }
-    int getEnvelopeSign (int follower) const noexcept { return (follower == 1 ? envelopeSignOne : envelopeSignTwo).load(); }
-    const Selk& getDriveStage (int k) const noexcept { return *driveStages[(size_t) k]; }
-    const Selk& getMojoStage (int k) const noexcept { return k == 0 ? mojoA1 : mojoA2; }
-    const Selk& getResonanceSaturation() const noexcept { return resonanceSaturation; }
-    const MIIR& getResonancePeak (bool highCut) const noexcept { return highCut ? highCutPeak : lowCutPeak; }
-    const MCompressor<double>& getFollower (int k) const noexcept { return k == 1 ? followerOne : followerTwo; }
-    const DravikModule& getDravikModule() const noexcept { return dravik; }
-    const TamskModule& getTamskModule (int k) const noexcept { return *tamsk[(size_t) k]; }
-    float getOutputGainTarget() const noexcept { return masterGain.getTargetGain(); }
-    int getWetDelayTarget() const noexcept { return wetDelaySmoother.target; }
+    int getSmootherRampLength (int smoother) const noexcept { return chain.frequencies.getRampLength ((FilterFrequencies::Index) smoother); }
+    float getEnvelopeValue (int follower) const noexcept { return chain.envelopes.getEnvelopeValue (follower); }
+    int getEnvelopeSign (int follower) const noexcept { return chain.envelopes.getEnvelopeSign (follower); }
+    const Selk& getDriveStage (int k) const noexcept { return chain.drive.getDriveStage (k); }
+    const Selk& getMojoStage (int k) const noexcept { return chain.mojo.getStage (k); }
+    const Selk& getResonanceSaturation() const noexcept { return chain.filters.getResonanceSaturation(); }
+    const MIIR& getResonancePeak (bool highCut) const noexcept { return chain.filters.getResonancePeak (highCut); }
+    const MCompressor<double>& getFollower (int k) const noexcept { return chain.envelopes.getFollower (k); }
+    const DravikModule& getDravikModule() const noexcept { return chain.drive.getDravikModule(); }
+    const TamskModule& getTamskModule (int k) const noexcept { return chain.drive.getTamskModule (k); }
+    float getOutputGainTarget() const noexcept { return chain.outputGain.getTargetGain(); }
+    int getWetDelayTarget() const noexcept { return chain.wetDelay.getTarget(); }
 
     enum SmootherIndex
     {
-        lowCutSmootherIndex = 0,
-        highCutSmootherIndex,
-        bandOneSmootherIndex,
-        bandTwoSmootherIndex
+        lowCutSmootherIndex = FilterFrequencies::lowCut,
+        highCutSmootherIndex = FilterFrequencies::highCut,
+        bandOneSmootherIndex = FilterFrequencies::bandOne,
+        bandTwoSmootherIndex = FilterFrequencies::bandTwo
     };
 
-    /** The random draws and millisecond clock of every drift (the processor's and the colour
-        modules'); tests replace them. nullptr restores the instance's own generator and the real clock. */
-    void setDriftSource (juce::Random* random, std::function<juce::uint32()> clock);
+    /** The random draws and millisecond clock of every drift (the chain's and the colour
+        modules'); tests replace them. nullptr restores the instance's own generator and the real clock.
+        Call while no block is being processed. */
+    void setDriftSource (juce::Random* random, std::function<juce::uint32()> clock) { chain.setDriftSource (random, std::move (clock)); }
 
-    /** Quantises a low-cut or high-cut frequency to the stepped lists. */
-    static float steppedLowCut (float frequency);
-    static float steppedHighCut (float frequency, float upperLimit);
+    /** The fixed settings of the colour modules and the compressor module, as prepare applies them. */
+    static void configureTamskModule (TamskModule& module, int index, float drive, float mix) { DriveSection::configureTamskModule (module, index, drive, mix); }
+    static void configureDravikModule (DravikModule& module, float drive) { DriveSection::configureDravikModule (module, drive); }
 
     //==============================================================================
     // parameter identifiers
@@ -220,189 +183,45 @@ public:
         paramEnvOneOnOffButton, paramEnvTwoOnOffButton, paramPeakTypeOneButton, paramPeakTypeTwoButton,
         paramEnvLevelLowcutSlider, paramEnvLevelHighcutSlider, paramMuButton, paramDelayPosButton;
 
-    /** The identifier member of a parameter. */
-    static const juce::String& getParameterID (Param p);
-
 private:
-    //==============================================================================
-    /** A linear smoother over whole numbers: the wet delay in ten-thousandths of a sample. */
-    struct IntegerSmoother
-    {
-        void reset (int steps) noexcept
-        {
-            rampLength = steps;
-            current = target;
-            countdown = 0;
-        }
-
-        void setTarget (int newTarget) noexcept
-        {
-            if (newTarget == target)
-                return;
-            if (rampLength <= 0)
-            {
-                current = target = newTarget;
-                countdown = 0;
-                return;
-            }
-            target = newTarget;
-            countdown = rampLength;
-            step = (target - current) / rampLength;
-        }
-
-        int getNextValue() noexcept
-        {
-            if (countdown <= 0)
-                return target;
-            --countdown;
-            current = countdown > 0 ? current + step : target;
-            return current;
-        }
-
-        int current = 0, target = 0, countdown = 0, step = 0, rampLength = 0;
-    };
-
-    void redispatch (Param p) { parameterChanged (getParameterID (p), getMirror (p)); }
-    void setMirror (Param p, float v) noexcept { mirrors[(size_t) p].store (v, std::memory_order_relaxed); }
-    bool isOn (Param p) const noexcept { return getMirror (p) != 0.0f; }
-
-    void buildFixedConfiguration();
-    void configureModules (int samplesPerBlock);
-
-    void applyLowCut (float frequency);
-    void applyHighCut (float frequency);
-    void applyHighCutFilters (float frequency);
-    void applyBandOne (float frequency);
-    void applyBandTwo (float frequency);
-    void dispatchBandCurve (int band, int curve);
-    void updateLowCutBypass();
-    void updateHighCutBypass();
-    void updateResonanceSaturation (float resonance);
-    void setFollowerTimes();
-
+    bool isParameterOn (Param p) const noexcept { return getParameterValue (p) != 0.0f; }
+    EngineSettings readSettings() const noexcept;
     void processChunk (juce::AudioBuffer<float>& buffer, int start, int numSamples);
     void processWet (juce::AudioBuffer<float>& buffer);
-    void analyseEnvelopes (int numSamples);
-    float followerEnvelope (MCompressor<double>& follower, juce::AudioBuffer<double>& detector, int numSamples);
-    void updateDrift();
-    void processDrive (juce::AudioBuffer<float>& buffer);
-    void processDriveSat (juce::AudioBuffer<float>& buffer);
-    void processFirstOversampledSection (juce::AudioBuffer<float>& buffer);
-    void processSecondOversampledSection (juce::AudioBuffer<float>& buffer);
-    void processCutSlopes (juce::AudioBuffer<float>& buffer, bool highCut);
-    void processResonanceBranch (juce::AudioBuffer<float>& buffer);
-    void processWetDelay (juce::AudioBuffer<float>& buffer);
-    void processCrosstalk (juce::AudioBuffer<float>& buffer);
-    void processMojo (juce::AudioBuffer<float>& buffer);
-    void processMix (juce::AudioBuffer<float>& buffer);
-    void processABDip (juce::AudioBuffer<float>& buffer);
-
-    /** Which framework oversampler a section uses for the current type and rate, or nullptr. */
-    juce::dsp::Oversampling<float>* getFrameworkOversampler (int section) const;
 
     int getMainInputChannels() const;
     int getMainOutputChannels() const;
     int getSideChainChannels() const;
 
-    //==============================================================================
-    // range limits of the cut filters and the bands; the high cut's top is highCutUpperLimit
-    const float lowCutMinimum = 20.0f, lowCutMaximum = 7500.0f;
-    const float highCutMinimum = 40.0f;
-    const float bandMinimum = 20.0f, bandMaximum = 20000.0f;
-    const float resonanceMinimum = 0.3f, resonanceMaximum = 10.0f;
+    // the parameter store's value of each parameter, in the order of Param (cached at construction)
+    std::array<std::atomic<float>*, ParameterTable::numParameters> parameterValues {};
+    ParameterChangeCounter changeCounter { parameters, parameterChangeCounter };
 
-    // ramp constants of the speed update: short ramp, speed base, Mu speed base
-    const float shortRamp = 0.0001f, speedBase = 0.002f, muSpeedBase = 0.0023f;
+    // the latency follows the oversampling switch and type on the message thread
+    std::unique_ptr<juce::ParameterAttachment> oversamplingAttachment, oversamplingTypeAttachment;
+
+    // clears the undo history on the message thread after a state restore from another thread
+    struct UndoHistoryClearer : juce::AsyncUpdater
+    {
+        explicit UndoHistoryClearer (juce::UndoManager& u) : undo (u) {}
+        ~UndoHistoryClearer() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override { undo.clearUndoHistory(); }
+        juce::UndoManager& undo;
+    } undoHistoryClearer { undoManager };
 
     std::atomic<int> integerSampleRate { 44100 };
     int blockSize = 1024;
+    EngineSettings appliedSettings; // audio thread: the settings of the last block
 
-    // the frequency the user set for each filter, before envelope modulation
-    std::atomic<float> baseLowCut { 20.0f }, baseHighCut { 20000.0f }, baseBandOne { 1000.0f }, baseBandTwo { 1000.0f };
-
-    // per-block frequency smoothers (ramp lengths count blocks) and the values last pushed into the bank;
-    // the current values are mirrored for the LED rings
-    juce::LinearSmoothedValue<float> lowCutSmoother, highCutSmoother, bandOneSmoother, bandTwoSmoother;
-    std::array<std::atomic<int>, 4> rampLengths {};
-    std::array<std::atomic<float>, 4> smoothedFrequencies {};
-    float lastAppliedLowCut = -1.0f, lastAppliedHighCut = -1.0f, lastAppliedBandOne = -1.0f, lastAppliedBandTwo = -1.0f;
-
-    std::atomic<float> previousBypassState { 1.0f };
-
-    // filter bank, with the state-variable filters that make the 12 and 24 dB slopes
-    Vessin filterBank;
-    juce::dsp::StateVariableTPTFilter<float> highPassA, highPassB, lowPassA, lowPassB;
-    std::atomic<int> bandOneCurve { 0 }, bandTwoCurve { 0 };
-    std::atomic<float> bandOneQ { 1.0f }, bandTwoQ { 1.0f };
-
-    // resonance peak filters of the 18 dB slope
-    MIIR lowCutPeak, highCutPeak;
-
-    // saturation stages and their sample-rate context (the context outlives the stages)
-    stk::Stk saturationContext;
-    Selk inputColour { saturationContext }, colourA { saturationContext }, colourB { saturationContext };
-    Selk resonanceBranch { saturationContext }, resonanceSaturation { saturationContext };
-    Selk drive1 { saturationContext }, drive2 { saturationContext }, drive3 { saturationContext },
-        drive4 { saturationContext }, drive5 { saturationContext }, drive6 { saturationContext };
-    std::array<Selk*, 6> driveStages { &drive1, &drive2, &drive3, &drive4, &drive5, &drive6 };
-    Selk crosstalkStage { saturationContext };
-    Selk mojoA1 { saturationContext }, mojoA2 { saturationContext }, mojoB1 { saturationContext }, mojoB2 { saturationContext };
-    float mojoAmountOne = 0.1922f, mojoAmountTwo = 0.0172f;
-    const float mojoGain = 1.0f;
-    static constexpr std::array<float, 6> driveFactors { 0.999f, 0.899f, 0.799f, 0.699f, 0.599f, 0.499f };
-    juce::LinearSmoothedValue<float> driveCompensation;
-
-    // drive modules
-    std::array<std::unique_ptr<TamskModule>, 4> tamsk;
-    DravikModule dravik;
-
-    // envelope path: Mu compressors, then the followers, in their order of construction
-    MCompressor<double> muCompressorOne, muCompressorTwo, followerOne, followerTwo;
-    juce::AudioBuffer<double> detectorOne, detectorTwo;
-    std::atomic<float> envelopeValueOne { 0.0f }, envelopeValueTwo { 0.0f };
-    std::atomic<int> envelopeSignOne { -1 }, envelopeSignTwo { -1 };
-
-    // output limiter
-    MLimiter<float> limiter;
-
-    // oversampling: two sets of framework oversamplers (x2, x4, x8) and the own oversamplers
-    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3> oversamplersOne, oversamplersTwo;
-    OverSampling ownOversamplerOne, ownOversamplerTwo;
-    juce::AudioBuffer<float> ownOversampledOne, ownOversampledTwo;
-    MDelayLine dryDelayOne, dryDelayTwo;
-    int oversamplerChannels = 2;
-
-    // wet delay and output
-    juce::dsp::DelayLine<double, juce::dsp::DelayLineInterpolationTypes::None> wetDelay { 44101 };
-    juce::uint32 wetDelayChannels = 0;
-    std::unique_ptr<SystemConfig> systemConfig;
-    IntegerSmoother wetDelaySmoother;
-    MasterGain masterGain;
-    juce::dsp::StateVariableTPTFilter<float> crosstalkLowPass, crosstalkHighPass;
-    DSPMixer mixer;
-
-    // drift
-    // each instance draws from a generator of its own: the framework's shared one would be used
-    // from several hosts' audio threads at once
-    juce::Random ownRandom { juce::Random::getSystemRandom().nextInt64() };
-    juce::Random* driftRandom = &ownRandom;
-    std::function<juce::uint32()> driftClock = []
-    { return juce::Time::getMillisecondCounter(); };
-    float previousDrift = 0.0f;
-    juce::uint32 lastDriftTime = 0;
-
-    // A/B dip
-    juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> abDipGain;
-    std::atomic<bool> abTrigger { false }, abSwapRequested { false };
-    bool abReady = true, abDipping = false, abSwitched = false;
-    int abHoldBlocks = 0;
-    std::function<void()> abCallback;
-    std::atomic<bool> hasABCallback { false };
-    juce::CriticalSection abCallbackLock;
+    WetChain chain;
+    bool previousEffectOn = true;
 
     // buffers sized in prepareToPlay
-    juce::AudioBuffer<float> workingBuffer, sideChainBuffer, dryBuffer, resonanceCopy, crossfadeBuffer;
-    juce::AudioBuffer<float> overdriveCopies[3], crosstalkCopy, mojoCopyP, mojoCopyQ;
+    juce::AudioBuffer<float> workingBuffer, sideChainBuffer, dryBuffer, crossfadeBuffer;
+
+    std::unique_ptr<SystemConfig> systemConfig;
+    std::function<void()> abCallback;
+    juce::CriticalSection abCallbackLock; // message thread only
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilterSetVessinAudioProcessor)
 };

@@ -134,7 +134,7 @@ TEST_F (EnvelopeFollowerLevels, ReleasePhaseHoldsTheBaseFrequency)
     p.set (Param::amount, 0.5f);
     p.set (Param::np1, 1000.0f);
     prepare();
-    const auto base = p->getMirror (Param::np1);
+    const auto base = p->getParameterValue (Param::np1);
 
     runLevel (p, -20.0, 2 * oneSecond);
     ASSERT_NEAR (p->getLastAppliedBandOne(), base + 5000.0f, 0.5f);

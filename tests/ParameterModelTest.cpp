@@ -118,17 +118,6 @@ TEST_F (Fixture, HostSeesTheWholeTableInOrder)
     }
 }
 
-TEST_F (Fixture, MirrorsStartAtTheDeclaredDefaults)
-{
-    // the declared value where it lies outside the range; the host sees it clamped
-    EXPECT_EQ (processor.getMirror (Param::hcutstpslr), 0.0f);
-    EXPECT_EQ (processor.getMirror (Param::attack), 0.0f);
-    EXPECT_EQ (processor.getMirror (Param::release), 2000.0f);
-    EXPECT_EQ (processor.getMirror (Param::release2), 1.0f);
-    EXPECT_EQ (processor.getMirror (Param::hcut), 20000.0f);
-    EXPECT_EQ (processor.getMirror (Param::onoff), 1.0f);
-}
-
 TEST_F (Fixture, FreshTexts)
 {
     const std::pair<Param, const char*> cases[] = {

@@ -232,11 +232,12 @@ TEST_F (PreparedProcessor, SlopeAndPowerDecideTheButterworthBypass)
 
 TEST (ProcessorHighCut, UpperLimitAndPreparationClamp)
 {
+    // the control's top follows the sample rate: 20 kHz below 48 kHz, 22 kHz at 48 kHz, 24 kHz above
     FilterSetVessinAudioProcessor p;
+    EXPECT_EQ (p.getHighCutUpperLimit(), 24000.0f) << "until prepared";
     setValue (p, Param::hcut, 24000.0f);
-    EXPECT_EQ (p.getMirror (Param::hcut), 24000.0f);
     p.prepareToPlay (44100.0, 512);
-    EXPECT_FLOAT_EQ (p.getMirror (Param::hcut), 20000.0f);
+    EXPECT_EQ (p.getHighCutUpperLimit(), 20000.0f);
 
     // the applied high cut never reaches the Nyquist frequency
     juce::AudioBuffer<float> b (2, 512);
@@ -245,10 +246,15 @@ TEST (ProcessorHighCut, UpperLimitAndPreparationClamp)
     p.processBlock (b, midi);
     EXPECT_FLOAT_EQ (p.getLastAppliedHighCut(), 20000.0f);
 
-    FilterSetVessinAudioProcessor fast;
-    setValue (fast, Param::hcut, 24000.0f);
-    fast.prepareToPlay (96000.0, 512);
-    EXPECT_FLOAT_EQ (fast.getMirror (Param::hcut), 24000.0f);
+    for (const auto& [rate, top] : { std::pair { 48000.0, 22000.0f }, { 96000.0, 24000.0f } })
+    {
+        FilterSetVessinAudioProcessor fast;
+        setValue (fast, Param::hcut, 24000.0f);
+        fast.prepareToPlay (rate, 512);
+        EXPECT_EQ (fast.getHighCutUpperLimit(), top);
+        fast.processBlock (b, midi);
+        EXPECT_FLOAT_EQ (fast.getLastAppliedHighCut(), juce::jmin (top, (float) rate / 2.205f));
+    }
 }
 
 TEST (ProcessorCounter, CountsDispatchesAndRedispatches)
@@ -262,9 +268,9 @@ TEST (ProcessorCounter, CountsDispatchesAndRedispatches)
     setValue (p, Param::lcut, 300.0f); // one
     EXPECT_EQ (p.parameterChangeCounter.load(), 1);
 
-    p.parameterChangeCounter = 250;
-    p.parameterChanged ("unknown", 1.0f);
-    EXPECT_EQ (p.parameterChangeCounter.load(), 250);
+    p.parameterChangeCounter = 249;
+    setValue (p, Param::mubtn, 1.0f);
+    EXPECT_EQ (p.parameterChangeCounter.load(), 250) << "the count stops at 250";
 }
 
 TEST (ProcessorSideChain, CopiedFromTheChannelsAfterTheMainInput)

@@ -134,7 +134,7 @@ TEST (StatePersistence, PartialRestoreSetsTheRestToDefaults)
             ++params;
     EXPECT_EQ (params, 51); // lcutres is bound to its OTHER child
     EXPECT_TRUE (tree.getChildWithName ("EXTRA").isValid());
-    EXPECT_EQ (p.getMirror (Param::mix), 0.5f);
+    EXPECT_EQ (p.getParameterValue (Param::mix), 0.5f);
 }
 
 TEST (StatePersistence, RootNameComparedWithoutCase)

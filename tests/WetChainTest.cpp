@@ -510,11 +510,11 @@ TEST (WetChain, FrequencySmootherStepsOncePerBlock)
         juce::AudioBuffer<float> b (2, blockSize);
         b.clear();
         p.process (b);
-        const auto from = p->getMirror (Param::np1);
+        const auto from = p->getParameterValue (Param::np1);
         EXPECT_EQ (p->getLastAppliedBandOne(), from);
 
         p.set (Param::np1, 2000.0f);
-        const auto to = p->getMirror (Param::np1);
+        const auto to = p->getParameterValue (Param::np1);
         int blocks = 0;
         while (p->getLastAppliedBandOne() != to && blocks < 100)
         {

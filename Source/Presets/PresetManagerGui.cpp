@@ -101,7 +101,7 @@ void PresetManagerGui::scanPresets()
 
     presetFiles = list;
 
-    const auto k = (int) processor.getMirror (Param::patch);
+    const auto k = (int) processor.getPresetPosition();
     const auto inList = juce::isPositiveAndBelow (k, presetFiles.size());
     presetList.setText (inList ? presetList.getItemText (k) : juce::String(), juce::sendNotificationAsync);
     presetList.setSelectedId (inList ? k + 1 : 0, juce::sendNotificationAsync);
@@ -115,7 +115,7 @@ void PresetManagerGui::comboBoxChanged (juce::ComboBox*)
     juce::MemoryBlock bytes;
     if (juce::isPositiveAndBelow (s, list.size()) && list[s].loadFileAsData (bytes))
     {
-        processor.storePatchMirror ((float) s);
+        processor.setPresetPosition ((float) s);
         presetIndexHolder.setValue (s, juce::sendNotificationAsync);
 
         if (presetListLook.menuShown != 0)
@@ -241,7 +241,7 @@ void PresetManagerGui::saveCurrentStateAs (const juce::File& chosen)
             continue;
 
         loadPresetFile (presetFiles[position]);
-        processor.storePatchMirror ((float) position);
+        processor.setPresetPosition ((float) position);
         presetList.setSelectedId (position + 1, juce::sendNotificationAsync);
         setRedDotState (0);
         processor.parameterChangeCounter = 0;

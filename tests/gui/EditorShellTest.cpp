@@ -185,6 +185,7 @@ TEST_F (EditorShellTest, HighCutRangeFollowsTheSampleRate)
         SCOPED_TRACE (c.rate);
         replaceProcessor();
         processor->setRateAndBufferSizeDetails (c.rate, 512);
+        processor->prepareToPlay (c.rate, 512);
         openEditor();
         editor->timerCallback (Editor::sampleRateWatchTimer);
 
@@ -192,7 +193,7 @@ TEST_F (EditorShellTest, HighCutRangeFollowsTheSampleRate)
         EXPECT_EQ (highCut.getMinimum(), 20.0);
         EXPECT_EQ (highCut.getMaximum(), c.maximum);
         EXPECT_EQ (highCut.getDoubleClickReturnValue(), c.maximum);
-        EXPECT_EQ (processor->highCutUpperLimit.load(), (float) c.maximum);
+        EXPECT_EQ (processor->getHighCutUpperLimit(), (float) c.maximum);
     }
 }
 
@@ -391,7 +392,7 @@ TEST_F (EditorShellTest, SteppedButtonSnapsBothCutsToTheirSteps)
     EXPECT_EQ (panel().knob (ModernGui::lowCutSteppedKnob).getValue(), 2.0);
     EXPECT_EQ (panel().knob (ModernGui::highCutSteppedKnob).getValue(), 11.0);
     EXPECT_NEAR (parameter (P::paramLowCutoff), 100.0f, 0.01f);
-    EXPECT_NEAR (parameter (P::paramHighCutoff), processor->highCutUpperLimit.load(), 0.01f);
+    EXPECT_NEAR (parameter (P::paramHighCutoff), processor->getHighCutUpperLimit(), 0.01f);
 
     editor->steppedButton.triggerClick();
     dispatchPendingMessages();

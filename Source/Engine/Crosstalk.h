@@ -1,0 +1,28 @@
+#pragma once
+
+#include "../DSP/Selk.h"
+#include "../DSP/Stk.h"
+#include "EngineSettings.h"
+
+#include <JuceHeader.h>
+
+/**
+    Stereo crosstalk: a saturated, band-limited (496 Hz – 11.19 kHz) copy of each channel leaks
+    into the other, at a level that rises with the drive (-100 dB at no drive, -55 dB at full).
+    It is on for stereo while band 2's range is above ×1.
+*/
+class Crosstalk
+{
+public:
+    Crosstalk();
+
+    void prepare (int sampleRate, int maximumBlockSize, int numChannels);
+
+    void process (const EngineSettings& settings, juce::AudioBuffer<float>& buffer);
+
+private:
+    stk::Stk saturationContext;
+    Selk stage { saturationContext };
+    juce::dsp::StateVariableTPTFilter<float> lowPass, highPass;
+    juce::AudioBuffer<float> copy;
+};

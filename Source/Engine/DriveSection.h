@@ -1,0 +1,64 @@
+#pragma once
+
+#include "../DSP/DravikModule.h"
+#include "../DSP/DriftSource.h"
+#include "../DSP/Selk.h"
+#include "../DSP/Stk.h"
+#include "../DSP/TamskModule.h"
+#include "DerivedSettings.h"
+#include "EngineSettings.h"
+
+#include <JuceHeader.h>
+
+#include <array>
+#include <memory>
+
+/**
+    The drive, placed before or after the filters: with overdrive on, the first colour module and
+    the compressor module in series, summed with three colour modules in parallel on copies of
+    their result; then six saturation stages in series with loudness compensation that rises over
+    100 ms and falls at once.
+*/
+class DriveSection
+{
+public:
+    explicit DriveSection (int numChannels);
+
+    /** Prepares the modules with their fixed settings and sets the stages from the drive. */
+    void prepare (double sampleRate, int maximumBlockSize, int numInputChannels, int numOutputChannels, const EngineSettings& settings);
+
+    /** Follows a changed drive. */
+    void update (const EngineSettings& previous, const EngineSettings& current);
+
+    /** Scales the stages' blends and the compressor module's release by a drift factor. */
+    void applyDrift (float factor, float drive);
+
+    /** The random draws and clock of the modules' own drift. */
+    void setDriftSource (juce::Random& random, std::function<juce::uint32()> clock);
+
+    /** Drives a block in place. */
+    void process (const EngineSettings& settings, juce::AudioBuffer<float>& buffer);
+
+    /** The fixed settings of the four colour modules (index 0 to 3) and of the compressor
+        module, as prepare applies them. */
+    static void configureTamskModule (TamskModule& module, int index, float drive, float mix);
+    static void configureDravikModule (DravikModule& module, float drive);
+
+    const Selk& getDriveStage (int k) const noexcept { return *stages[(size_t) k]; }
+    const DravikModule& getDravikModule() const noexcept { return dravik; }
+    const TamskModule& getTamskModule (int k) const noexcept { return *tamsk[(size_t) k]; }
+
+private:
+    void setStageAmounts (float drive, float factor);
+    void processStages (juce::AudioBuffer<float>& buffer);
+
+    std::array<std::unique_ptr<TamskModule>, 4> tamsk;
+    DravikModule dravik;
+    juce::AudioBuffer<float> overdriveCopies[3];
+
+    stk::Stk saturationContext;
+    Selk drive1 { saturationContext }, drive2 { saturationContext }, drive3 { saturationContext },
+        drive4 { saturationContext }, drive5 { saturationContext }, drive6 { saturationContext };
+    std::array<Selk*, DerivedSettings::numDriveStages> stages { &drive1, &drive2, &drive3, &drive4, &drive5, &drive6 };
+    juce::LinearSmoothedValue<float> compensation;
+};

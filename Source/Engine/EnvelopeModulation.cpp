@@ -1,0 +1,195 @@
+#include "EnvelopeModulation.h"
+
+#include "DerivedSettings.h"
+
+using namespace DerivedSettings;
+
+void EnvelopeModulation::prepare (const juce::dsp::ProcessSpec& spec, const EngineSettings& s)
+{
+    muCompressorOne.prepare (spec);
+    muCompressorTwo.prepare (spec);
+    for (auto* mu : { &muCompressorOne, &muCompressorTwo })
+    {
+        mu->setThreshold (-30.0);
+        mu->setRatio (80.0);
+        mu->setAttack (1.0);
+        mu->setRelease (1.0);
+    }
+
+    // the followers compress so hard that only their gain reduction matters
+    followerOne.prepare (spec);
+    followerOne.setRatio (5000.0);
+    followerTwo.prepare (spec);
+    followerTwo.setRatio (5000.0);
+    setAmounts (s);
+    setTimes (s);
+
+    detectorOne.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize);
+    detectorTwo.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize);
+}
+
+void EnvelopeModulation::update (const EngineSettings& previous, const EngineSettings& s)
+{
+    const auto& a1 = previous.followerOne;
+    const auto& a2 = previous.followerTwo;
+    if (a1.attack != s.followerOne.attack || a1.release != s.followerOne.release || a2.attack != s.followerTwo.attack || a2.release != s.followerTwo.release)
+        setTimes (s);
+    if (a1.amount != s.followerOne.amount || a2.amount != s.followerTwo.amount)
+        setAmounts (s);
+}
+
+void EnvelopeModulation::setTimes (const EngineSettings& s)
+{
+    followerOne.setAttack (followerOneAttackMs (s.followerOne.attack));
+    followerOne.setRelease (s.followerOne.release);
+    followerTwo.setAttack (followerTwoAttackMs (s.followerTwo.attack));
+    followerTwo.setRelease (s.followerTwo.release);
+}
+
+void EnvelopeModulation::setAmounts (const EngineSettings& s)
+{
+    signOne = s.followerOne.amount > 0.0f ? 1 : -1;
+    signTwo = s.followerTwo.amount > 0.0f ? 1 : -1;
+    followerOne.setThreshold (-50.0);
+    followerTwo.setThreshold (-50.0);
+}
+
+void EnvelopeModulation::process (const EngineSettings& s, const juce::AudioBuffer<float>& source, int n, FilterFrequencies& frequencies, float top)
+{
+    // the detectors: the source in double precision with each follower's level trim
+    const auto channels = juce::jmin (source.getNumChannels(), detectorOne.getNumChannels());
+    for (auto* detector : { &detectorOne, &detectorTwo })
+    {
+        detector->setSize (channels, n, false, false, true);
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            auto* dst = detector->getWritePointer (ch);
+            auto* src = source.getReadPointer (ch);
+            for (int i = 0; i < n; ++i)
+                dst[i] = (double) src[i];
+        }
+    }
+
+    const auto trim = [] (juce::AudioBuffer<double>& detector, float dB)
+    {
+        const auto gain = dB <= -100.0f ? 0.0 : std::pow (10.0, (double) dB / 20.0);
+        if (gain == 0.0)
+            detector.clear();
+        else if (gain != 1.0)
+            detector.applyGain (gain);
+    };
+    trim (detectorOne, s.followerOne.levelDb);
+    trim (detectorTwo, s.followerTwo.levelDb);
+
+    if (s.mu)
+    {
+        juce::dsp::AudioBlock<double> one (detectorOne), two (detectorTwo);
+        muCompressorOne.process (juce::dsp::ProcessContextReplacing<double> (one));
+        muCompressorTwo.process (juce::dsp::ProcessContextReplacing<double> (two));
+    }
+
+    const auto valueOne = averageGainReductionDb (followerOne, detectorOne, n);
+    const auto valueTwo = averageGainReductionDb (followerTwo, detectorTwo, n);
+    envelopeOne = valueOne;
+    envelopeTwo = valueTwo;
+
+    const auto e1 = juce::jmin (valueOne, 10.0f) / 10.0f;
+    const auto e2 = juce::jmin (valueTwo, 10.0f) / 10.0f;
+    const auto amountOne = s.followerOne.amount;
+    const auto amountTwo = s.followerTwo.amount;
+
+    // a band rises with the envelope while its follower attacks
+    const auto bandTarget = [] (float base, bool releasing, float e, float amount, bool on)
+    {
+        const auto t = base + (! releasing ? e * amount * 10000.0f : 0.0f);
+        return on ? juce::jlimit (bandMinimum, bandMaximum, t) : base;
+    };
+
+    if (s.followerOne.followsAlternative)
+    {
+        frequencies.smoother (FilterFrequencies::bandOne).setTargetValue (bandTarget (frequencies.getBase (FilterFrequencies::bandOne), followerOne.isReleasing(), e1, amountOne, s.followerOne.on));
+    }
+    else
+    {
+        auto& smoother = frequencies.smoother (FilterFrequencies::lowCut);
+        const auto b = frequencies.getBase (FilterFrequencies::lowCut);
+        auto t = b;
+        if (followerOne.isReleasing())
+            t = b;
+        else if (signOne.load (std::memory_order_relaxed) < 0)
+        {
+            t = b + e1 * 10000.0f * amountOne;
+            smoother.skip (juce::jmax (0, (int) ((-7500.0f / b) * amountOne * 0.1f + (float) n * 0.001f)));
+        }
+        else
+        {
+            t = b + 5000.0f * amountOne * std::pow (juce::jlimit (0.0f, 1.0f, e1), 0.95f);
+        }
+
+        t = s.followerOne.on ? juce::jlimit (lowCutMinimum, lowCutMaximum, t) : b;
+        if (s.stepped)
+            t = steppedLowCut (t);
+        smoother.setTargetValue (t);
+    }
+
+    if (s.followerTwo.followsAlternative)
+    {
+        auto& smoother = frequencies.smoother (FilterFrequencies::highCut);
+        const auto b = frequencies.getBase (FilterFrequencies::highCut);
+        auto m = top / b;
+        auto t = b;
+        if (followerTwo.isReleasing())
+            t = b;
+        else if (signTwo.load (std::memory_order_relaxed) < 0)
+        {
+            m = m < 9.0f ? 20.0f / m + 9.0f : (m > 20.0f ? 20.0f : m);
+            t = b + e2 * m * 2000.0f * amountTwo;
+            smoother.skip (juce::jmax (0, (int) (m * amountTwo * (-0.05f) + (float) n * 0.001f)));
+        }
+        else
+        {
+            m = m > 9.0f ? -20.0f / m + 9.0f : m;
+            t = b + e2 * 15000.0f * amountTwo;
+            smoother.skip (juce::jmax (0, (int) (m * amountTwo * 0.4f + (float) n * 0.001f)));
+        }
+
+        t = s.followerTwo.on ? juce::jlimit (highCutMinimum, juce::jmax (highCutMinimum, top), t) : b;
+        if (s.stepped)
+            t = steppedHighCut (t, top);
+        smoother.setTargetValue (t);
+    }
+    else
+    {
+        frequencies.smoother (FilterFrequencies::bandTwo).setTargetValue (bandTarget (frequencies.getBase (FilterFrequencies::bandTwo), followerTwo.isReleasing(), e2, amountTwo, s.followerTwo.on));
+    }
+}
+
+float EnvelopeModulation::averageGainReductionDb (MCompressor<double>& follower, const juce::AudioBuffer<double>& detector, int n)
+{
+    // the average gain reduction in dB over the active channels
+    double sum = 0.0;
+    int active = 0;
+
+    for (int ch = 0; ch < detector.getNumChannels(); ++ch)
+    {
+        if (detector.hasBeenCleared() || detector.getMagnitude (ch, 0, n) == 0.0)
+            continue;
+
+        ++active;
+        auto* x = detector.getReadPointer (ch);
+        const auto threshold = follower.getThresholdLinear();
+        const auto thresholdInverse = follower.getThresholdInverse();
+        const auto exponent = follower.getRatioInverse() - 1.0;
+
+        // the gain (level / threshold)^(1/ratio - 1) in dB, taken straight from the logarithm;
+        // only its average is used, the compressed detector signal is not
+        for (int i = 0; i < n; ++i)
+        {
+            const auto level = follower.processDetector (ch, x[i]);
+            const auto dB = level < threshold ? 0.0 : exponent * 20.0 * std::log10 (level * thresholdInverse);
+            sum += juce::jmax (dB, -100.0);
+        }
+    }
+
+    return active > 0 && n > 0 ? (float) (-sum / (double) (active * n)) : 0.0f;
+}

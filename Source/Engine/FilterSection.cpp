@@ -1,0 +1,252 @@
+#include "FilterSection.h"
+
+#include "DerivedSettings.h"
+#include "StageRendering.h"
+
+using namespace DerivedSettings;
+
+FilterSection::FilterSection()
+{
+    highPassA.setType (juce::dsp::StateVariableTPTFilterType::highpass);
+    highPassB.setType (juce::dsp::StateVariableTPTFilterType::highpass);
+    lowPassA.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+    lowPassB.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+
+    resonanceBranch.setAmount (1.0f);
+
+    // the bank starts with the bypass flags of the default slopes
+    updateBypass (EngineSettings {});
+    filterBank.prepare (44100.0, 1024, 1);
+}
+
+void FilterSection::prepare (int rate, int blockSize, int slopeChannels, int bankChannels, const EngineSettings& s, const FilterFrequencies& frequencies, float highCutStart, float upperLimit)
+{
+    sampleRate = rate;
+    highCutTop = highCutCeiling (upperLimit, rate);
+    saturationContext.setSampleRate ((double) rate);
+
+    const juce::dsp::ProcessSpec slopeSpec { (double) rate, (juce::uint32) blockSize, (juce::uint32) juce::jmax (1, slopeChannels) };
+    for (auto* f : { &highPassA, &highPassB, &lowPassA, &lowPassB })
+    {
+        f->reset();
+        f->prepare (slopeSpec);
+    }
+    highPassA.setResonance (s.lowCut.resonance);
+    highPassB.setResonance (s.lowCut.resonance);
+    lowPassA.setResonance (s.highCut.resonance);
+    lowPassB.setResonance (s.highCut.resonance);
+
+    filterBank.prepare ((double) rate, blockSize, bankChannels);
+    applyLowCut (s.lowCut.frequency, s);
+    applyHighCut (highCutStart, s, upperLimit);
+    filterBank.updateNotchPeakFilter1 (s.bandOne.frequency, (Vessin::Balance) bandOneCurve.load(), 5.0f, (int) s.bandOne.bell, (int) s.mu);
+    filterBank.updateNotchPeakFilter2 (s.bandTwo.frequency, (Vessin::Balance) bandTwoCurve.load(), 5.0f, (int) s.bandTwo.bell, (int) s.mu);
+
+    for (auto* peak : { &lowCutPeak, &highCutPeak })
+    {
+        const auto highCut = peak == &highCutPeak;
+        peak->setFrequency (highCut ? highCutStart : s.lowCut.frequency);
+        peak->prepare ((double) rate, blockSize, bankChannels);
+        peak->setQ (3.0f);
+        peak->setPeakSettings (MIIR::settingsForResonance (highCut ? s.highCut.resonance : s.lowCut.resonance));
+        peak->updateCoefficients ((double) rate);
+    }
+
+    // the band curves follow the slopes; the 18 dB peaks sit at the controls' frequencies
+    designBandCurve (1, s);
+    designBandCurve (2, s);
+    updateLowCutPeak (frequencies.getBase (FilterFrequencies::lowCut), s);
+    updateHighCutPeak (frequencies.getBase (FilterFrequencies::highCut), s);
+    updateBypass (s);
+    followResonanceSaturation (s);
+
+    resonanceCopy.setSize (juce::jmax (1, slopeChannels, bankChannels), blockSize, false, true, false);
+
+    // the first block applies every frequency again
+    lastApplied.fill (-1.0f);
+}
+
+void FilterSection::update (const EngineSettings& previous, const EngineSettings& s, const FilterFrequencies& frequencies, float upperLimit)
+{
+    highCutTop = highCutCeiling (upperLimit, sampleRate);
+
+    if (s.lowCut.resonance != previous.lowCut.resonance)
+    {
+        highPassA.setResonance (s.lowCut.resonance);
+        highPassB.setResonance (s.lowCut.resonance);
+        updateLowCutPeak (frequencies.getBase (FilterFrequencies::lowCut), s);
+    }
+    if (s.highCut.resonance != previous.highCut.resonance)
+    {
+        lowPassA.setResonance (s.highCut.resonance);
+        lowPassB.setResonance (s.highCut.resonance);
+        updateHighCutPeak (frequencies.getBase (FilterFrequencies::highCut), s);
+    }
+    followResonanceSaturation (s);
+
+    const auto lowCutSlopeChanged = s.lowCut.slopeSelector != previous.lowCut.slopeSelector || s.lowCut.on != previous.lowCut.on;
+    const auto highCutSlopeChanged = s.highCut.slopeSelector != previous.highCut.slopeSelector || s.highCut.on != previous.highCut.on;
+
+    if (highCutSlopeChanged)
+    {
+        updateLowCutPeak (frequencies.getBase (FilterFrequencies::lowCut), s);
+        updateHighCutPeak (frequencies.getBase (FilterFrequencies::highCut), s);
+    }
+    if (lowCutSlopeChanged || highCutSlopeChanged || s.bandOne.on != previous.bandOne.on || s.bandTwo.on != previous.bandTwo.on)
+        updateBypass (s);
+
+    // a band's Q depends on its curve, its peak type, the neighbouring cut's slope and Mu
+    if (lowCutSlopeChanged || s.bandOne.curve != previous.bandOne.curve || s.bandOne.bell != previous.bandOne.bell || s.mu != previous.mu)
+        designBandCurve (1, s);
+    if (highCutSlopeChanged || s.bandTwo.curve != previous.bandTwo.curve || s.bandTwo.bell != previous.bandTwo.bell || s.mu != previous.mu)
+        designBandCurve (2, s);
+}
+
+void FilterSection::followResonanceSaturation (const EngineSettings& s)
+{
+    // the top tenth of either resonance control saturates the branch; the last change decides
+    if (s.lowCut.resonance != seenLowCutResonance)
+        resonanceSaturation.setAmount (resonanceSaturationAmount (s.lowCut.resonance));
+    if (s.highCut.resonance != seenHighCutResonance)
+        resonanceSaturation.setAmount (resonanceSaturationAmount (s.highCut.resonance));
+    seenLowCutResonance = s.lowCut.resonance;
+    seenHighCutResonance = s.highCut.resonance;
+}
+
+void FilterSection::updateBypass (const EngineSettings& s)
+{
+    // the Butterworth sections make the 18 dB slope only
+    const auto lowActive = s.lowCut.on && s.lowCut.slope() == Slope::eighteenDb;
+    const auto highActive = s.highCut.on && s.highCut.slope() == Slope::eighteenDb;
+    filterBank.bypass[Vessin::lowCutFirstOrder] = ! lowActive;
+    filterBank.bypass[Vessin::lowCutSecondOrder] = ! lowActive;
+    filterBank.bypass[Vessin::highCutFirstOrder] = ! highActive;
+    filterBank.bypass[Vessin::highCutSecondOrder] = ! highActive;
+    filterBank.bypass[Vessin::bandOne] = ! s.bandOne.on;
+    filterBank.bypass[Vessin::bandTwo] = ! s.bandTwo.on;
+}
+
+void FilterSection::designBandCurve (int band, const EngineSettings& s)
+{
+    const auto& settings = band == 1 ? s.bandOne : s.bandTwo;
+    if (settings.curve < 0 || settings.curve > 5)
+        return;
+
+    (band == 1 ? bandOneCurve : bandTwoCurve) = settings.curve;
+
+    const auto q = bandQ (settings.curve, (band == 1 ? s.lowCut : s.highCut).slopeSelector, settings.bell);
+    if (! q.has_value())
+        return;
+    (band == 1 ? bandOneQ : bandTwoQ) = *q;
+
+    if (band == 1)
+        filterBank.updateNotchPeakFilter1 (filterBank.getBandOneFrequency(), (Vessin::Balance) settings.curve, *q, (int) settings.bell, (int) s.mu);
+    else
+        filterBank.updateNotchPeakFilter2 (filterBank.getBandTwoFrequency(), (Vessin::Balance) settings.curve, *q, (int) settings.bell, (int) s.mu);
+}
+
+//==============================================================================
+void FilterSection::applyFrequencies (const EngineSettings& s, FilterFrequencies& frequencies, float upperLimit)
+{
+    if (const auto f = frequencies.next (FilterFrequencies::lowCut); f != lastApplied[FilterFrequencies::lowCut])
+        applyLowCut (f, s);
+    if (const auto f = frequencies.next (FilterFrequencies::highCut); f != lastApplied[FilterFrequencies::highCut])
+        applyHighCut (f, s, upperLimit);
+    if (const auto f = frequencies.next (FilterFrequencies::bandOne); f != lastApplied[FilterFrequencies::bandOne])
+        applyBand (1, f, s);
+    if (const auto f = frequencies.next (FilterFrequencies::bandTwo); f != lastApplied[FilterFrequencies::bandTwo])
+        applyBand (2, f, s);
+}
+
+void FilterSection::applyLowCut (float frequency, const EngineSettings& s)
+{
+    const auto f = juce::jlimit (lowCutMinimum, lowCutMaximum, frequency);
+    filterBank.updateLowCutoffFilter (f);
+    highPassA.setCutoffFrequency (f);
+    highPassB.setCutoffFrequency (f);
+    updateLowCutPeak (f, s);
+    lastApplied[FilterFrequencies::lowCut] = f;
+}
+
+void FilterSection::applyHighCut (float frequency, const EngineSettings& s, float upperLimit)
+{
+    const auto f = juce::jlimit (highCutMinimum, highCutCeiling (upperLimit, sampleRate), frequency);
+    applyHighCutFilters (f, s);
+    lastApplied[FilterFrequencies::highCut] = f;
+}
+
+void FilterSection::driftHighCut (float frequency, const EngineSettings& s) { applyHighCutFilters (frequency, s); }
+
+void FilterSection::applyHighCutFilters (float f, const EngineSettings& s)
+{
+    filterBank.updateHighCutoffFilter (f);
+    lowPassA.setCutoffFrequency (f);
+    lowPassB.setCutoffFrequency (f);
+    updateHighCutPeak (f, s);
+}
+
+void FilterSection::applyBand (int band, float frequency, const EngineSettings& s)
+{
+    // the bands reach 20 kHz, above the Nyquist frequency of the lowest sample rates
+    const auto f = juce::jmin (frequency, designCeiling (sampleRate));
+    if (band == 1)
+        filterBank.updateNotchPeakFilter1 (f, (Vessin::Balance) bandOneCurve.load(), bandOneQ.load(), (int) s.bandOne.bell, (int) s.mu);
+    else
+        filterBank.updateNotchPeakFilter2 (f, (Vessin::Balance) bandTwoCurve.load(), bandTwoQ.load(), (int) s.bandTwo.bell, (int) s.mu);
+    lastApplied[band == 1 ? FilterFrequencies::bandOne : FilterFrequencies::bandTwo] = frequency;
+}
+
+void FilterSection::updateLowCutPeak (float frequency, const EngineSettings& s)
+{
+    lowCutPeak.setFrequency (frequency);
+    lowCutPeak.setPeakSettings (MIIR::settingsForResonance (s.lowCut.resonance));
+    lowCutPeak.updateCoefficients ((double) sampleRate);
+}
+
+void FilterSection::updateHighCutPeak (float frequency, const EngineSettings& s)
+{
+    highCutPeak.setFrequency (juce::jlimit (highCutMinimum, highCutTop, frequency));
+    highCutPeak.setPeakSettings (MIIR::settingsForResonance (s.highCut.resonance));
+    highCutPeak.updateCoefficients ((double) sampleRate);
+}
+
+//==============================================================================
+void FilterSection::process (const EngineSettings& s, juce::AudioBuffer<float>& buffer)
+{
+    processSlopes (buffer, s.lowCut, false);
+    filterBank.process (buffer);
+    processSlopes (buffer, s.highCut, true);
+
+    // the resonance branch: a saturated copy added 30 dB down, then a fixed trim
+    const auto n = buffer.getNumSamples();
+    resonanceCopy.makeCopyOf (buffer, true);
+    StageRendering::stateless ({ &resonanceBranch, &resonanceSaturation }, juce::dsp::AudioBlock<float> (resonanceCopy));
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        buffer.addFrom (ch, 0, resonanceCopy, ch, 0, n, decibelsToGainOrZero (-30.0));
+    buffer.applyGain (decibelsToGainOrZero (-0.7));
+}
+
+void FilterSection::processSlopes (juce::AudioBuffer<float>& buffer, const EngineSettings::CutFilter& cut, bool highCut)
+{
+    if (! cut.on)
+        return;
+
+    juce::dsp::AudioBlock<float> block (buffer);
+    juce::dsp::ProcessContextReplacing<float> context (block);
+
+    switch ((int) cut.slopeSelector)
+    {
+        case (int) Slope::eighteenDb:
+            (highCut ? highCutPeak : lowCutPeak).process (context);
+            break;
+        case (int) Slope::twentyFourDb:
+            (highCut ? lowPassA : highPassA).process (context);
+            (highCut ? lowPassB : highPassB).process (context);
+            break;
+        case (int) Slope::twelveDb:
+            (highCut ? lowPassA : highPassA).process (context);
+            break;
+        default:
+            break;
+    }
+}

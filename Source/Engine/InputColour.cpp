@@ -1,0 +1,40 @@
+#include "InputColour.h"
+
+#include "StageRendering.h"
+
+InputColour::InputColour (int numChannels)
+    : oversampler (numChannels)
+{
+    stage.setCascadeMode (1);
+    stage.setAmount (0.1f);
+}
+
+void InputColour::prepare (double sampleRate, int blockSize, int inputs, int outputs)
+{
+    // the stage's DC blocker is designed at the base rate, also while it runs oversampled
+    saturationContext.setSampleRate (sampleRate);
+    oversampler.prepare (sampleRate, blockSize, inputs, outputs);
+}
+
+void InputColour::process (const EngineSettings& s, juce::AudioBuffer<float>& buffer)
+{
+    const auto n = (size_t) buffer.getNumSamples();
+
+    if (s.oversampling && s.oversamplingType() == OversamplingType::intelligent)
+    {
+        oversampler.own.process (buffer, oversampler.ownBuffer);
+        StageRendering::channelByChannel (stage, juce::dsp::AudioBlock<float> (oversampler.ownBuffer).getSubBlock (0, 2 * n));
+        oversampler.own.decimator (buffer, oversampler.ownBuffer);
+        return;
+    }
+
+    if (auto* os = s.oversampling ? oversampler.getFrameworkOversampler (s.oversamplingSelector) : nullptr)
+    {
+        juce::dsp::AudioBlock<float> block (buffer);
+        StageRendering::interleaved (stage, os->processSamplesUp (block));
+        os->processSamplesDown (block);
+        return;
+    }
+
+    StageRendering::channelByChannel (stage, juce::dsp::AudioBlock<float> (buffer));
+}

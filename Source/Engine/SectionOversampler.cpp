@@ -1,0 +1,45 @@
+#include "SectionOversampler.h"
+
+#include "DerivedSettings.h"
+
+SectionOversampler::SectionOversampler (int numChannels)
+{
+    for (size_t k = 0; k < framework.size(); ++k)
+        framework[k] = std::make_unique<juce::dsp::Oversampling<float>> ((size_t) numChannels, k + 1, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
+}
+
+void SectionOversampler::prepare (double rate, int blockSize, int inputs, int outputs)
+{
+    sampleRate = (int) rate;
+
+    float longestLatency = 0.0f;
+    for (auto& os : framework)
+    {
+        os->initProcessing ((size_t) blockSize);
+        longestLatency = juce::jmax (longestLatency, os->getLatencyInSamples());
+    }
+    own.prepare ((float) sampleRate, blockSize, inputs);
+    longestLatency = juce::jmax (longestLatency, own.getLatencyInSamples());
+    ownBuffer.setSize (juce::jmax (1, outputs), 2 * blockSize);
+    dryDelay.prepare (rate, blockSize, juce::jmax (1, inputs), (int) std::ceil (longestLatency) + 1);
+}
+
+juce::dsp::Oversampling<float>* SectionOversampler::getFrameworkOversampler (float type) const noexcept
+{
+    const auto index = DerivedSettings::frameworkOversamplerIndex (type, sampleRate);
+    return index < 0 ? nullptr : framework[(size_t) index].get();
+}
+
+float SectionOversampler::getLatency (float type) const noexcept
+{
+    if ((int) type == (int) OversamplingType::intelligent)
+        return own.getLatencyInSamples();
+    auto* os = getFrameworkOversampler (type);
+    return os != nullptr ? os->getLatencyInSamples() : 0.0f;
+}
+
+void SectionOversampler::updateDryDelay (const EngineSettings& s) noexcept
+{
+    dryDelay.setDelay (s.oversampling ? (int) getLatency (s.oversamplingSelector) : 0);
+    dryDelay.setBypass (! s.oversampling);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "../DSP/MDelayLine.h"
+#include "../DSP/OverSampling.h"
+#include "EngineSettings.h"
+
+#include <JuceHeader.h>
+
+#include <array>
+#include <memory>
+
+/**
+    The oversamplers of one oversampled section, all built and prepared up front so that switching
+    the type on the audio thread never allocates: the product's own ×2 ("Intel."), and the
+    framework's half-band oversamplers ×2 (Vintage), ×4 and ×8 (HD). Also the delay that keeps
+    the dry path aligned with the section's latency.
+*/
+class SectionOversampler
+{
+public:
+    explicit SectionOversampler (int numChannels);
+
+    /** Prepares every oversampler and the dry delay (allocates). */
+    void prepare (double sampleRate, int maximumBlockSize, int numInputChannels, int numOutputChannels);
+
+    /** The framework oversampler a type uses at the prepared rate, or nullptr (Intel., or HD above 96 kHz). */
+    juce::dsp::Oversampling<float>* getFrameworkOversampler (float typeSelector) const noexcept;
+
+    /** The section's latency in base-rate samples for a type. */
+    float getLatency (float typeSelector) const noexcept;
+
+    /** Sets the dry delay for the settings: the section's latency while oversampling is on. */
+    void updateDryDelay (const EngineSettings& settings) noexcept;
+
+    /** Delays the dry signal by the section's latency (nothing while oversampling is off). */
+    void alignDry (juce::AudioBuffer<float>& dry) noexcept { dryDelay.process (dry); }
+
+    OverSampling own;
+    juce::AudioBuffer<float> ownBuffer; ///< the own oversampler's upsampled block
+
+private:
+    int sampleRate = 44100;
+    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3> framework;
+    MDelayLine dryDelay;
+};

@@ -98,7 +98,7 @@ void sanitiseInput (juce::AudioBuffer<float>& buffer, int numSamples)
 }
 
 // all samples of channel 0, then channel 1, ...
-void renderChannelByChannel (Selk& stage, float* const* channels, int numChannels, int numSamples)
+void renderChannelByChannel (SaturationStage& stage, float* const* channels, int numChannels, int numSamples)
 {
     for (int ch = 0; ch < numChannels; ++ch)
         stage.renderBlock (channels[ch], numSamples);
@@ -106,7 +106,7 @@ void renderChannelByChannel (Selk& stage, float* const* channels, int numChannel
 
 // Clip-cascade stages keep no state, so rendering them stage by stage over whole channels gives
 // the same samples as chaining them sample by sample, and lets the curve run vectorised.
-void renderStatelessStages (std::initializer_list<Selk*> stages, juce::dsp::AudioBlock<float> block)
+void renderStatelessStages (std::initializer_list<SaturationStage*> stages, juce::dsp::AudioBlock<float> block)
 {
     for (auto* stage : stages)
     {
@@ -133,12 +133,12 @@ FilterSetVessinAudioProcessor::FilterSetVessinAudioProcessor()
                           .withInput ("sidechain", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , parameters (*this, &undoManager, "Vessin_Filter_Set", createParameterLayout())
-    , dravik()
+    , compressorModule()
 {
     // DSP objects sized from the default (stereo) layout
     const auto outputs = getMainOutputChannels();
-    for (auto& module : tamsk)
-        module = std::make_unique<TamskModule> (outputs, 0, 0);
+    for (auto& module : colourModules)
+        module = std::make_unique<ColourModule> (outputs, 0, 0);
 
     oversamplerChannels = juce::jmax (1, getMainInputChannels());
     for (size_t k = 0; k < 3; ++k)
@@ -289,18 +289,18 @@ void FilterSetVessinAudioProcessor::setDriftSource (juce::Random* random, std::f
     { return juce::Time::getMillisecondCounter(); };
 
     // the colour modules drift from the same source
-    for (auto& module : tamsk)
+    for (auto& module : colourModules)
     {
         module->getDriftSource().setRandom (*driftRandom);
         module->getDriftSource().setClock (driftClock);
     }
-    dravik.getDriftSource().setRandom (*driftRandom);
-    dravik.getDriftSource().setClock (driftClock);
-    dravik.setRandomSeed (driftRandom->nextInt64());
+    compressorModule.getDriftSource().setRandom (*driftRandom);
+    compressorModule.getDriftSource().setClock (driftClock);
+    compressorModule.setRandomSeed (driftRandom->nextInt64());
 }
 
 //==============================================================================
-void FilterSetVessinAudioProcessor::configureTamskModule (TamskModule& m, int index, float drive, float mix)
+void FilterSetVessinAudioProcessor::configureColourModule (ColourModule& m, int index, float drive, float mix)
 {
     // the four DI/saturation modules differ in these settings; every other one keeps the module default
     struct Settings
@@ -316,44 +316,44 @@ void FilterSetVessinAudioProcessor::configureTamskModule (TamskModule& m, int in
     };
 
     const auto& s = settings[juce::jlimit (0, 3, index)];
-    m.parameterChanged (TamskModule::paramInputSatLogic, 1.0f);
-    m.parameterChanged (TamskModule::paramPhaseFlipButton, s.phase);
-    m.parameterChanged (TamskModule::paramRevButton, 1.0f);
-    m.parameterChanged (TamskModule::paramSatOrderButton, s.satorder);
-    m.parameterChanged (TamskModule::paramLpButton, 0.0f);
-    m.parameterChanged (TamskModule::paramHpButton, s.hpbtn);
-    m.parameterChanged (TamskModule::paramDIHighpassSlider, 71.0f);
-    m.parameterChanged (TamskModule::paramHighShelfButton, 1.0f);
-    m.parameterChanged (TamskModule::paramLowShelfButton, 0.0f);
-    m.parameterChanged (TamskModule::paramHighpassShelfingFreq, s.hpfreq);
-    m.parameterChanged (TamskModule::paramHighpassShelfingGain, s.hpgain);
-    m.parameterChanged (TamskModule::paramSecondShelfingFilterButton, 1.0f);
-    m.parameterChanged (TamskModule::paramSecondShelfingFilterFreq, 5000.0f);
-    m.parameterChanged (TamskModule::paramSecondShelfingFilterGain, s.sechpgain);
-    m.parameterChanged (TamskModule::paramSaturation, s.classAB);
-    m.parameterChanged (TamskModule::paramTrimSlider, s.trim);
-    m.parameterChanged (TamskModule::paramOutputGain, s.outvol);
-    m.parameterChanged (TamskModule::paramMixKnob, mix);
+    m.parameterChanged (ColourModule::paramInputSatLogic, 1.0f);
+    m.parameterChanged (ColourModule::paramPhaseFlipButton, s.phase);
+    m.parameterChanged (ColourModule::paramRevButton, 1.0f);
+    m.parameterChanged (ColourModule::paramSatOrderButton, s.satorder);
+    m.parameterChanged (ColourModule::paramLpButton, 0.0f);
+    m.parameterChanged (ColourModule::paramHpButton, s.hpbtn);
+    m.parameterChanged (ColourModule::paramDIHighpassSlider, 71.0f);
+    m.parameterChanged (ColourModule::paramHighShelfButton, 1.0f);
+    m.parameterChanged (ColourModule::paramLowShelfButton, 0.0f);
+    m.parameterChanged (ColourModule::paramHighpassShelfingFreq, s.hpfreq);
+    m.parameterChanged (ColourModule::paramHighpassShelfingGain, s.hpgain);
+    m.parameterChanged (ColourModule::paramSecondShelfingFilterButton, 1.0f);
+    m.parameterChanged (ColourModule::paramSecondShelfingFilterFreq, 5000.0f);
+    m.parameterChanged (ColourModule::paramSecondShelfingFilterGain, s.sechpgain);
+    m.parameterChanged (ColourModule::paramSaturation, s.classAB);
+    m.parameterChanged (ColourModule::paramTrimSlider, s.trim);
+    m.parameterChanged (ColourModule::paramOutputGain, s.outvol);
+    m.parameterChanged (ColourModule::paramMixKnob, mix);
 
     if (index == 3)
-        m.parameterChanged (TamskModule::paramMidSideSlider, 2.0f);
+        m.parameterChanged (ColourModule::paramMidSideSlider, 2.0f);
 }
 
-void FilterSetVessinAudioProcessor::configureDravikModule (DravikModule& m, float drive)
+void FilterSetVessinAudioProcessor::configureCompressorModule (CompressorModule& m, float drive)
 {
-    m.parameterChanged (DravikModule::paramLinkUnlinkButton, 1.0f);
-    m.parameterChanged (DravikModule::paramReleaseTime, 0.000989f * drive + 0.000011f);
-    m.parameterChanged (DravikModule::paramAttackTime, 0.001083f - (0.001539f * drive + 0.000361f));
-    m.parameterChanged (DravikModule::paramKnee, 13.3f - 13.3f * drive);
-    m.parameterChanged (DravikModule::paramRatio, 20.0f);
-    m.parameterChanged (DravikModule::paramThreshold, -50.0f);
-    m.parameterChanged (DravikModule::paramInputGain, (float) std::pow (10.0, 0.6));
-    m.parameterChanged (DravikModule::paramInClassSlider, 2.0f);
-    m.parameterChanged (DravikModule::paramOutputGain, (float) std::pow (10.0, 0.82));
-    m.parameterChanged (DravikModule::paramOutClassSlider, 1.0f);
-    m.parameterChanged (DravikModule::paramMasterGain, (float) std::pow (10.0, -0.385));
-    m.parameterChanged (DravikModule::paramClipperSlider, 0.0f);
-    m.parameterChanged (DravikModule::paramMix, 0.0f);
+    m.parameterChanged (CompressorModule::paramLinkUnlinkButton, 1.0f);
+    m.parameterChanged (CompressorModule::paramReleaseTime, 0.000989f * drive + 0.000011f);
+    m.parameterChanged (CompressorModule::paramAttackTime, 0.001083f - (0.001539f * drive + 0.000361f));
+    m.parameterChanged (CompressorModule::paramKnee, 13.3f - 13.3f * drive);
+    m.parameterChanged (CompressorModule::paramRatio, 20.0f);
+    m.parameterChanged (CompressorModule::paramThreshold, -50.0f);
+    m.parameterChanged (CompressorModule::paramInputGain, (float) std::pow (10.0, 0.6));
+    m.parameterChanged (CompressorModule::paramInClassSlider, 2.0f);
+    m.parameterChanged (CompressorModule::paramOutputGain, (float) std::pow (10.0, 0.82));
+    m.parameterChanged (CompressorModule::paramOutClassSlider, 1.0f);
+    m.parameterChanged (CompressorModule::paramMasterGain, (float) std::pow (10.0, -0.385));
+    m.parameterChanged (CompressorModule::paramClipperSlider, 0.0f);
+    m.parameterChanged (CompressorModule::paramMix, 0.0f);
 }
 
 void FilterSetVessinAudioProcessor::configureModules (int samplesPerBlock)
@@ -363,18 +363,18 @@ void FilterSetVessinAudioProcessor::configureModules (int samplesPerBlock)
     const auto drive = getMirror (Param::drive);
     const auto mix = getMirror (Param::mix);
 
-    const auto prepareTamsk = [&] (int index)
+    const auto prepareColourModule = [&] (int index)
     {
-        tamsk[(size_t) index]->prepareToPlay (rate, samplesPerBlock, outputs, 0);
-        configureTamskModule (*tamsk[(size_t) index], index, drive, mix);
+        colourModules[(size_t) index]->prepareToPlay (rate, samplesPerBlock, outputs, 0);
+        configureColourModule (*colourModules[(size_t) index], index, drive, mix);
     };
 
-    prepareTamsk (0);
-    dravik.prepare (rate, samplesPerBlock, getMainInputChannels(), outputs);
-    configureDravikModule (dravik, drive);
-    prepareTamsk (1);
-    prepareTamsk (2);
-    prepareTamsk (3);
+    prepareColourModule (0);
+    compressorModule.prepare (rate, samplesPerBlock, getMainInputChannels(), outputs);
+    configureCompressorModule (compressorModule, drive);
+    prepareColourModule (1);
+    prepareColourModule (2);
+    prepareColourModule (3);
 }
 
 void FilterSetVessinAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
@@ -434,10 +434,10 @@ void FilterSetVessinAudioProcessor::prepareToPlay (double sampleRate, int sample
     filterBank.prepare ((double) rate, samplesPerBlock, inputs);
     applyLowCut (getMirror (Param::lcut));
     applyHighCut (getMirror (Param::hcut));
-    filterBank.updateNotchPeakFilter1 (getMirror (Param::np1), (Vessin::Balance) bandOneCurve.load(), 5.0f, (int) getMirror (Param::peaktype1), (int) getMirror (Param::mubtn));
-    filterBank.updateNotchPeakFilter2 (getMirror (Param::np2), (Vessin::Balance) bandTwoCurve.load(), 5.0f, (int) getMirror (Param::peaktype2), (int) getMirror (Param::mubtn));
-    filterBank.bypass[Vessin::bandOne] = getMirror (Param::rio1) < 0.5f;
-    filterBank.bypass[Vessin::bandTwo] = getMirror (Param::rio2) < 0.5f;
+    filterBank.updateNotchPeakFilter1 (getMirror (Param::np1), (FilterBank::Balance) bandOneCurve.load(), 5.0f, (int) getMirror (Param::peaktype1), (int) getMirror (Param::mubtn));
+    filterBank.updateNotchPeakFilter2 (getMirror (Param::np2), (FilterBank::Balance) bandTwoCurve.load(), 5.0f, (int) getMirror (Param::peaktype2), (int) getMirror (Param::mubtn));
+    filterBank.bypass[FilterBank::bandOne] = getMirror (Param::rio1) < 0.5f;
+    filterBank.bypass[FilterBank::bandTwo] = getMirror (Param::rio2) < 0.5f;
 
     // 10.
     updateSpeedValuesForFilterKnobs (rate);
@@ -495,12 +495,12 @@ void FilterSetVessinAudioProcessor::prepareToPlay (double sampleRate, int sample
     lowCutPeak.setFrequency (getMirror (Param::lcut));
     lowCutPeak.prepare ((double) rate, samplesPerBlock, inputs);
     lowCutPeak.setQ (3.0f);
-    lowCutPeak.setPeakSettings (MIIR::settingsForResonance (getMirror (Param::lcutres)));
+    lowCutPeak.setPeakSettings (ResonancePeak::settingsForResonance (getMirror (Param::lcutres)));
     lowCutPeak.updateCoefficients ((double) rate);
     highCutPeak.setFrequency (getMirror (Param::hcut));
     highCutPeak.prepare ((double) rate, samplesPerBlock, inputs);
     highCutPeak.setQ (3.0f);
-    highCutPeak.setPeakSettings (MIIR::settingsForResonance (getMirror (Param::hcutres)));
+    highCutPeak.setPeakSettings (ResonancePeak::settingsForResonance (getMirror (Param::hcutres)));
     highCutPeak.updateCoefficients ((double) rate);
 
     // 15.
@@ -558,13 +558,13 @@ void FilterSetVessinAudioProcessor::applyHighCut (float frequency)
 void FilterSetVessinAudioProcessor::applyBandOne (float frequency)
 {
     // the bands reach 20 kHz, above the Nyquist frequency of the lowest sample rates
-    filterBank.updateNotchPeakFilter1 (juce::jmin (frequency, designCeiling (getIntegerSampleRate())), (Vessin::Balance) bandOneCurve.load(), bandOneQ.load(), (int) getMirror (Param::peaktype1), (int) getMirror (Param::mubtn));
+    filterBank.updateNotchPeakFilter1 (juce::jmin (frequency, designCeiling (getIntegerSampleRate())), (FilterBank::Balance) bandOneCurve.load(), bandOneQ.load(), (int) getMirror (Param::peaktype1), (int) getMirror (Param::mubtn));
     lastAppliedBandOne = frequency;
 }
 
 void FilterSetVessinAudioProcessor::applyBandTwo (float frequency)
 {
-    filterBank.updateNotchPeakFilter2 (juce::jmin (frequency, designCeiling (getIntegerSampleRate())), (Vessin::Balance) bandTwoCurve.load(), bandTwoQ.load(), (int) getMirror (Param::peaktype2), (int) getMirror (Param::mubtn));
+    filterBank.updateNotchPeakFilter2 (juce::jmin (frequency, designCeiling (getIntegerSampleRate())), (FilterBank::Balance) bandTwoCurve.load(), bandTwoQ.load(), (int) getMirror (Param::peaktype2), (int) getMirror (Param::mubtn));
     lastAppliedBandTwo = frequency;
 }
 
@@ -572,15 +572,15 @@ void FilterSetVessinAudioProcessor::updateLowCutBypass()
 {
     // the Butterworth sections make the 18 dB slope only
     const bool active = getMirror (Param::lconoff) != 0.0f && (int) getMirror (Param::lcslope) == 2;
-    filterBank.bypass[Vessin::lowCutFirstOrder] = ! active;
-    filterBank.bypass[Vessin::lowCutSecondOrder] = ! active;
+    filterBank.bypass[FilterBank::lowCutFirstOrder] = ! active;
+    filterBank.bypass[FilterBank::lowCutSecondOrder] = ! active;
 }
 
 void FilterSetVessinAudioProcessor::updateHighCutBypass()
 {
     const bool active = getMirror (Param::hconoff) != 0.0f && (int) getMirror (Param::hcslope) == 2;
-    filterBank.bypass[Vessin::highCutFirstOrder] = ! active;
-    filterBank.bypass[Vessin::highCutSecondOrder] = ! active;
+    filterBank.bypass[FilterBank::highCutFirstOrder] = ! active;
+    filterBank.bypass[FilterBank::highCutSecondOrder] = ! active;
 }
 
 void FilterSetVessinAudioProcessor::dispatchBandCurve (int band, int curve)
@@ -615,15 +615,15 @@ void FilterSetVessinAudioProcessor::dispatchBandCurve (int band, int curve)
 
     const auto mu = (int) getMirror (Param::mubtn);
     if (band == 1)
-        filterBank.updateNotchPeakFilter1 (filterBank.getBandOneFrequency(), (Vessin::Balance) curve, q, (int) peakType, mu);
+        filterBank.updateNotchPeakFilter1 (filterBank.getBandOneFrequency(), (FilterBank::Balance) curve, q, (int) peakType, mu);
     else
-        filterBank.updateNotchPeakFilter2 (filterBank.getBandTwoFrequency(), (Vessin::Balance) curve, q, (int) peakType, mu);
+        filterBank.updateNotchPeakFilter2 (filterBank.getBandTwoFrequency(), (FilterBank::Balance) curve, q, (int) peakType, mu);
 }
 
 void FilterSetVessinAudioProcessor::updateLowcutResShelfFilter (int sampleRate, float frequency)
 {
     lowCutPeak.setFrequency (frequency);
-    lowCutPeak.setPeakSettings (MIIR::settingsForResonance (getMirror (Param::lcutres)));
+    lowCutPeak.setPeakSettings (ResonancePeak::settingsForResonance (getMirror (Param::lcutres)));
     lowCutPeak.updateCoefficients ((double) sampleRate);
 }
 
@@ -631,7 +631,7 @@ void FilterSetVessinAudioProcessor::updateHighcutResShelfFilter (int sampleRate,
 {
     const auto top = highCutCeiling (highCutUpperLimit.load (std::memory_order_relaxed), sampleRate);
     highCutPeak.setFrequency (juce::jlimit (highCutMinimum, top, frequency));
-    highCutPeak.setPeakSettings (MIIR::settingsForResonance (getMirror (Param::hcutres)));
+    highCutPeak.setPeakSettings (ResonancePeak::settingsForResonance (getMirror (Param::hcutres)));
     highCutPeak.updateCoefficients ((double) sampleRate);
 }
 
@@ -905,12 +905,12 @@ void FilterSetVessinAudioProcessor::parameterChanged (const juce::String& parame
 
         case Param::rio1:
             counter.fetch_add (1);
-            filterBank.bypass[Vessin::bandOne] = v < 0.5f;
+            filterBank.bypass[FilterBank::bandOne] = v < 0.5f;
             break;
 
         case Param::rio2:
             counter.fetch_add (1);
-            filterBank.bypass[Vessin::bandTwo] = v < 0.5f;
+            filterBank.bypass[FilterBank::bandTwo] = v < 0.5f;
             break;
 
         case Param::range1:
@@ -973,10 +973,10 @@ void FilterSetVessinAudioProcessor::parameterChanged (const juce::String& parame
         case Param::drive:
             setDriveSatVolumes (v);
             updateMojoSaturation();
-            dravik.parameterChanged (DravikModule::paramReleaseTime, 0.000989f * v + 0.000011f);
-            dravik.parameterChanged (DravikModule::paramAttackTime, 0.001083f - (0.001539f * v + 0.000361f));
-            dravik.parameterChanged (DravikModule::paramKnee, 13.3f - 13.3f * v);
-            tamsk[0]->parameterChanged (TamskModule::paramSaturation, 0.8f * v + 0.7f);
+            compressorModule.parameterChanged (CompressorModule::paramReleaseTime, 0.000989f * v + 0.000011f);
+            compressorModule.parameterChanged (CompressorModule::paramAttackTime, 0.001083f - (0.001539f * v + 0.000361f));
+            compressorModule.parameterChanged (CompressorModule::paramKnee, 13.3f - 13.3f * v);
+            colourModules[0]->parameterChanged (ColourModule::paramSaturation, 0.8f * v + 0.7f);
             break;
 
         case Param::attack:
@@ -1172,13 +1172,13 @@ void FilterSetVessinAudioProcessor::processChunk (juce::AudioBuffer<float>& buff
     {
         crossfadeBuffer.makeCopyOf (workingBuffer, true);
         processWet (workingBuffer);
-        Crossfader::process (crossfadeBuffer, workingBuffer);
+        BypassCrossfader::process (crossfadeBuffer, workingBuffer);
     }
     else if (current < 0.5f && previous > 0.5f)
     {
         crossfadeBuffer.makeCopyOf (workingBuffer, true);
         processWet (crossfadeBuffer);
-        Crossfader::process (crossfadeBuffer, workingBuffer);
+        BypassCrossfader::process (crossfadeBuffer, workingBuffer);
     }
 
     previousBypassState.store (current, std::memory_order_relaxed);
@@ -1344,7 +1344,7 @@ void FilterSetVessinAudioProcessor::analyseEnvelopes (int n)
     }
 }
 
-float FilterSetVessinAudioProcessor::followerEnvelope (MCompressor<double>& follower, juce::AudioBuffer<double>& detector, int n)
+float FilterSetVessinAudioProcessor::followerEnvelope (Compressor<double>& follower, juce::AudioBuffer<double>& detector, int n)
 {
     // the average gain reduction in dB over the active channels
     double sum = 0.0;
@@ -1401,7 +1401,7 @@ void FilterSetVessinAudioProcessor::updateDrift()
     mojoA1.setAmount ((0.1922f + b) * (0.75f * R + 1.0f));
     mojoA2.setAmount ((0.0172f + b) * (0.75f * R + 1.0f));
 
-    dravik.setCompressorReleaseTime (j * (dravik.releaseTime.load() * 1000.0f));
+    compressorModule.setCompressorReleaseTime (j * (compressorModule.releaseTime.load() * 1000.0f));
 
     lastDriftTime = now;
     previousDrift = R;
@@ -1414,8 +1414,8 @@ void FilterSetVessinAudioProcessor::processDrive (juce::AudioBuffer<float>& buff
         const auto n = buffer.getNumSamples();
         const auto channels = buffer.getNumChannels();
 
-        tamsk[0]->processBlock (buffer);
-        dravik.processBlock (buffer);
+        colourModules[0]->processBlock (buffer);
+        compressorModule.processBlock (buffer);
 
         // three parallel modules on copies of the result, summed with it
         for (int k = 0; k < 3; ++k)
@@ -1423,7 +1423,7 @@ void FilterSetVessinAudioProcessor::processDrive (juce::AudioBuffer<float>& buff
             auto& copy = overdriveCopies[k];
             copy.setSize (channels, n, false, false, true);
             copy.makeCopyOf (buffer, true);
-            tamsk[(size_t) k + 1]->processBlock (copy);
+            colourModules[(size_t) k + 1]->processBlock (copy);
         }
 
         for (int k = 0; k < 3; ++k)

@@ -2,19 +2,19 @@
 
 #include <JuceHeader.h>
 
-#include "DSP/Crossfader.h"
-#include "DSP/DSPMixer.h"
-#include "DSP/DravikModule.h"
-#include "DSP/MCompressor.h"
-#include "DSP/MDelayLine.h"
-#include "DSP/MIIR.h"
-#include "DSP/MLimiter.h"
-#include "DSP/MasterGain.h"
-#include "DSP/OverSampling.h"
-#include "DSP/Selk.h"
+#include "DSP/BypassCrossfader.h"
+#include "DSP/DryWetMixer.h"
+#include "DSP/CompressorModule.h"
+#include "DSP/Compressor.h"
+#include "DSP/AlignmentDelay.h"
+#include "DSP/ResonancePeak.h"
+#include "DSP/Limiter.h"
+#include "DSP/OutputGain.h"
+#include "DSP/HoldOversampler.h"
+#include "DSP/SaturationStage.h"
 #include "DSP/Stk.h"
-#include "DSP/TamskModule.h"
-#include "DSP/Vessin.h"
+#include "DSP/ColourModule.h"
+#include "DSP/FilterBank.h"
 #include "ParameterTable.h"
 #include "GUI/SystemConfig.h"
 #include "Presets/PresetManager.h"
@@ -87,8 +87,8 @@ public:
 
     /** The fixed settings of the four DI/saturation modules (index 0 to 3) and of the compressor
         module, as prepare applies them. */
-    static void configureTamskModule (TamskModule& module, int index, float drive, float mix);
-    static void configureDravikModule (DravikModule& module, float drive);
+    static void configureColourModule (ColourModule& module, int index, float drive, float mix);
+    static void configureCompressorModule (CompressorModule& module, float drive);
 
     /** The oversampling set-up: latency, dry delay lines. */
     void prepareOversamplingStates();
@@ -168,7 +168,7 @@ public:
 
     //==============================================================================
     // Read-outs for tests and the editor.
-    Vessin& getFilterBank() noexcept { return filterBank; }
+    FilterBank& getFilterBank() noexcept { return filterBank; }
     float getLastAppliedLowCut() const noexcept { return lastAppliedLowCut; }
     float getLastAppliedHighCut() const noexcept { return lastAppliedHighCut; }
     float getLastAppliedBandOne() const noexcept { return lastAppliedBandOne; }
@@ -179,13 +179,13 @@ public:
     int getSmootherRampLength (int smoother) const noexcept { return rampLengths[(size_t) smoother].load(); }
     float getEnvelopeValue (int follower) const noexcept { return (follower == 1 ? envelopeValueOne : envelopeValueTwo).load(); }
     int getEnvelopeSign (int follower) const noexcept { return (follower == 1 ? envelopeSignOne : envelopeSignTwo).load(); }
-    const Selk& getDriveStage (int k) const noexcept { return *driveStages[(size_t) k]; }
-    const Selk& getMojoStage (int k) const noexcept { return k == 0 ? mojoA1 : mojoA2; }
-    const Selk& getResonanceSaturation() const noexcept { return resonanceSaturation; }
-    const MIIR& getResonancePeak (bool highCut) const noexcept { return highCut ? highCutPeak : lowCutPeak; }
-    const MCompressor<double>& getFollower (int k) const noexcept { return k == 1 ? followerOne : followerTwo; }
-    const DravikModule& getDravikModule() const noexcept { return dravik; }
-    const TamskModule& getTamskModule (int k) const noexcept { return *tamsk[(size_t) k]; }
+    const SaturationStage& getDriveStage (int k) const noexcept { return *driveStages[(size_t) k]; }
+    const SaturationStage& getMojoStage (int k) const noexcept { return k == 0 ? mojoA1 : mojoA2; }
+    const SaturationStage& getResonanceSaturation() const noexcept { return resonanceSaturation; }
+    const ResonancePeak& getResonancePeak (bool highCut) const noexcept { return highCut ? highCutPeak : lowCutPeak; }
+    const Compressor<double>& getFollower (int k) const noexcept { return k == 1 ? followerOne : followerTwo; }
+    const CompressorModule& getCompressorModule() const noexcept { return compressorModule; }
+    const ColourModule& getColourModule (int k) const noexcept { return *colourModules[(size_t) k]; }
     float getOutputGainTarget() const noexcept { return masterGain.getTargetGain(); }
     int getWetDelayTarget() const noexcept { return wetDelaySmoother.target; }
 
@@ -283,7 +283,7 @@ private:
     void processChunk (juce::AudioBuffer<float>& buffer, int start, int numSamples);
     void processWet (juce::AudioBuffer<float>& buffer);
     void analyseEnvelopes (int numSamples);
-    float followerEnvelope (MCompressor<double>& follower, juce::AudioBuffer<double>& detector, int numSamples);
+    float followerEnvelope (Compressor<double>& follower, juce::AudioBuffer<double>& detector, int numSamples);
     void updateDrift();
     void processDrive (juce::AudioBuffer<float>& buffer);
     void processDriveSat (juce::AudioBuffer<float>& buffer);
@@ -330,46 +330,46 @@ private:
     std::atomic<float> previousBypassState { 1.0f };
 
     // filter bank, with the state-variable filters that make the 12 and 24 dB slopes
-    Vessin filterBank;
+    FilterBank filterBank;
     juce::dsp::StateVariableTPTFilter<float> highPassA, highPassB, lowPassA, lowPassB;
     std::atomic<int> bandOneCurve { 0 }, bandTwoCurve { 0 };
     std::atomic<float> bandOneQ { 1.0f }, bandTwoQ { 1.0f };
 
     // resonance peak filters of the 18 dB slope
-    MIIR lowCutPeak, highCutPeak;
+    ResonancePeak lowCutPeak, highCutPeak;
 
     // saturation stages and their sample-rate context (the context outlives the stages)
     stk::Stk saturationContext;
-    Selk inputColour { saturationContext }, colourA { saturationContext }, colourB { saturationContext };
-    Selk resonanceBranch { saturationContext }, resonanceSaturation { saturationContext };
-    Selk drive1 { saturationContext }, drive2 { saturationContext }, drive3 { saturationContext },
+    SaturationStage inputColour { saturationContext }, colourA { saturationContext }, colourB { saturationContext };
+    SaturationStage resonanceBranch { saturationContext }, resonanceSaturation { saturationContext };
+    SaturationStage drive1 { saturationContext }, drive2 { saturationContext }, drive3 { saturationContext },
         drive4 { saturationContext }, drive5 { saturationContext }, drive6 { saturationContext };
-    std::array<Selk*, 6> driveStages { &drive1, &drive2, &drive3, &drive4, &drive5, &drive6 };
-    Selk crosstalkStage { saturationContext };
-    Selk mojoA1 { saturationContext }, mojoA2 { saturationContext }, mojoB1 { saturationContext }, mojoB2 { saturationContext };
+    std::array<SaturationStage*, 6> driveStages { &drive1, &drive2, &drive3, &drive4, &drive5, &drive6 };
+    SaturationStage crosstalkStage { saturationContext };
+    SaturationStage mojoA1 { saturationContext }, mojoA2 { saturationContext }, mojoB1 { saturationContext }, mojoB2 { saturationContext };
     float mojoAmountOne = 0.1922f, mojoAmountTwo = 0.0172f;
     const float mojoGain = 1.0f;
     static constexpr std::array<float, 6> driveFactors { 0.999f, 0.899f, 0.799f, 0.699f, 0.599f, 0.499f };
     juce::LinearSmoothedValue<float> driveCompensation;
 
     // drive modules
-    std::array<std::unique_ptr<TamskModule>, 4> tamsk;
-    DravikModule dravik;
+    std::array<std::unique_ptr<ColourModule>, 4> colourModules;
+    CompressorModule compressorModule;
 
     // envelope path: Mu compressors, then the followers, in their order of construction
-    MCompressor<double> muCompressorOne, muCompressorTwo, followerOne, followerTwo;
+    Compressor<double> muCompressorOne, muCompressorTwo, followerOne, followerTwo;
     juce::AudioBuffer<double> detectorOne, detectorTwo;
     std::atomic<float> envelopeValueOne { 0.0f }, envelopeValueTwo { 0.0f };
     std::atomic<int> envelopeSignOne { -1 }, envelopeSignTwo { -1 };
 
     // output limiter
-    MLimiter<float> limiter;
+    Limiter<float> limiter;
 
     // oversampling: two sets of framework oversamplers (x2, x4, x8) and the own oversamplers
     std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3> oversamplersOne, oversamplersTwo;
-    OverSampling ownOversamplerOne, ownOversamplerTwo;
+    HoldOversampler ownOversamplerOne, ownOversamplerTwo;
     juce::AudioBuffer<float> ownOversampledOne, ownOversampledTwo;
-    MDelayLine dryDelayOne, dryDelayTwo;
+    AlignmentDelay dryDelayOne, dryDelayTwo;
     int oversamplerChannels = 2;
 
     // wet delay and output
@@ -377,9 +377,9 @@ private:
     juce::uint32 wetDelayChannels = 0;
     std::unique_ptr<SystemConfig> systemConfig;
     IntegerSmoother wetDelaySmoother;
-    MasterGain masterGain;
+    OutputGain masterGain;
     juce::dsp::StateVariableTPTFilter<float> crosstalkLowPass, crosstalkHighPass;
-    DSPMixer mixer;
+    DryWetMixer mixer;
 
     // drift
     // each instance draws from a generator of its own: the framework's shared one would be used

@@ -17,12 +17,12 @@ void fillSine (juce::AudioBuffer<float>& buffer)
 }
 
 // range(0): module index 0 to 3 with the processor's fixed settings; items are stereo sample frames
-void tamskModule (benchmark::State& state)
+void colourModule (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    TamskModule module (2, 0, 0);
+    ColourModule module (2, 0, 0);
     module.prepareToPlay (sampleRate, blockSize, 2, 0);
-    FilterSetVessinAudioProcessor::configureTamskModule (module, (int) state.range (0), 0.5f, 0.0f);
+    FilterSetVessinAudioProcessor::configureColourModule (module, (int) state.range (0), 0.5f, 0.0f);
 
     juce::AudioBuffer<float> source (2, blockSize), buffer (2, blockSize);
     fillSine (source);
@@ -37,12 +37,12 @@ void tamskModule (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 
-void dravikModule (benchmark::State& state)
+void compressorModule (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    DravikModule module;
+    CompressorModule module;
     module.prepare (sampleRate, blockSize, 2, 2);
-    FilterSetVessinAudioProcessor::configureDravikModule (module, 0.5f);
+    FilterSetVessinAudioProcessor::configureCompressorModule (module, 0.5f);
 
     juce::AudioBuffer<float> source (2, blockSize), buffer (2, blockSize);
     fillSine (source);
@@ -58,5 +58,5 @@ void dravikModule (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (tamskModule)->DenseRange (0, 3);
-BENCHMARK (dravikModule);
+BENCHMARK (colourModule)->DenseRange (0, 3);
+BENCHMARK (compressorModule);

@@ -1,5 +1,5 @@
 #include "DSP/Decimator.h"
-#include "DSP/Selk.h"
+#include "DSP/SaturationStage.h"
 #include "DSP/Stk.h"
 
 #include <benchmark/benchmark.h>
@@ -25,7 +25,7 @@ std::vector<float> makeSine (int numSamples)
 void selkRender (benchmark::State& state)
 {
     stk::Stk context;
-    Selk stage (context);
+    SaturationStage stage (context);
     const auto mode = state.range (0);
 
     if (mode > 0)

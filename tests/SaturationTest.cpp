@@ -1,5 +1,5 @@
 #include "DSP/Decimator.h"
-#include "DSP/Selk.h"
+#include "DSP/SaturationStage.h"
 #include "DSP/Stk.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ namespace
 {
 constexpr double pi = 3.141592653589793238;
 
-float renderOnce (Selk& stage, float x)
+float renderOnce (SaturationStage& stage, float x)
 {
     stage.render (x);
     return x;
@@ -60,15 +60,15 @@ double magnitudeAt (const std::vector<float>& taps, double omega)
 TEST (SelkStage, NewStageIsTransparent)
 {
     stk::Stk context;
-    Selk stage (context);
+    SaturationStage stage (context);
 
     for (float x : { 0.0f, 0.3f, -0.9f, 4.0f })
         EXPECT_EQ (renderOnce (stage, x), x);
 
-    EXPECT_EQ (stage.getRender(), &Selk::cleanRender);
-    EXPECT_EQ (stage.getCascade(), &Selk::satClipCascade);
+    EXPECT_EQ (stage.getRender(), &SaturationStage::cleanRender);
+    EXPECT_EQ (stage.getCascade(), &SaturationStage::satClipCascade);
     EXPECT_EQ (stage.getCascadeMode(), 0);
-    EXPECT_EQ (stage.getName(), "Selk");
+    EXPECT_EQ (stage.getName(), "SaturationStage");
 }
 
 TEST (SelkStage, AmountSwitchesTheStageOnAboveTheThreshold)
@@ -91,14 +91,14 @@ TEST (SelkStage, AmountSwitchesTheStageOnAboveTheThreshold)
     };
 
     stk::Stk context;
-    Selk stage (context);
+    SaturationStage stage (context);
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.requested);
         stage.setAmount (c.requested);
         EXPECT_EQ (stage.getAmount(), c.stored);
-        EXPECT_EQ (stage.getRender(), c.on ? &Selk::satRender : &Selk::cleanRender);
+        EXPECT_EQ (stage.getRender(), c.on ? &SaturationStage::satRender : &SaturationStage::cleanRender);
 
         if (! c.on)
         {
@@ -117,7 +117,7 @@ TEST (SelkStage, ClipCascadeAtFullAmount)
     };
 
     stk::Stk context;
-    Selk stage (context);
+    SaturationStage stage (context);
     stage.setAmount (1.0f);
 
     for (const auto& [in, expected] : cases)
@@ -130,11 +130,11 @@ TEST (SelkStage, ClipCascadeAtFullAmount)
 TEST (SelkStage, PartialAmountBlendsDryAndShaped)
 {
     stk::Stk context;
-    Selk stage (context);
+    SaturationStage stage (context);
     stage.setAmount (0.25f);
 
     const float x = 0.8f;
-    Selk reference (context);
+    SaturationStage reference (context);
     const float shaped = reference.satClipCascade (0.25f * x);
     EXPECT_FLOAT_EQ (renderOnce (stage, x), 0.75f * x + shaped);
 }
@@ -142,7 +142,7 @@ TEST (SelkStage, PartialAmountBlendsDryAndShaped)
 TEST (SelkStage, ClipCascadeStaysWithinItsPeak)
 {
     stk::Stk context;
-    Selk stage (context);
+    SaturationStage stage (context);
 
     for (float v = -3.0f; v <= 3.0f; v += 0.01f)
         EXPECT_LE (std::abs (stage.satClipCascade (v)), 0.63095737f + 1.0e-7f);
@@ -151,7 +151,7 @@ TEST (SelkStage, ClipCascadeStaysWithinItsPeak)
 TEST (SelkStage, StageCascadeStartsWithoutDcStep)
 {
     stk::Stk context;
-    Selk stage (context);
+    SaturationStage stage (context);
     stage.setCascadeMode (1);
     stage.setAmount (1.0f);
 
@@ -162,7 +162,7 @@ TEST (SelkStage, StageCascadeStartsWithoutDcStep)
 TEST (SelkStage, StageCascadeRemovesDc)
 {
     stk::Stk context;
-    Selk stage (context);
+    SaturationStage stage (context);
     stage.setCascadeMode (1);
     stage.setAmount (1.0f);
 
@@ -188,11 +188,11 @@ TEST (SelkStage, StageCascadeRemovesDc)
 TEST (SelkStage, CascadeModeSelectsTheCurveOnce)
 {
     stk::Stk context;
-    Selk stage (context);
+    SaturationStage stage (context);
     stage.setAmount (1.0f);
 
     stage.setCascadeMode (1);
-    EXPECT_EQ (stage.getCascade(), &Selk::satStageCascade);
+    EXPECT_EQ (stage.getCascade(), &SaturationStage::satStageCascade);
     renderOnce (stage, 0.5f);
     const float state = stage.getDCBlocker().getState();
 
@@ -204,14 +204,14 @@ TEST (SelkStage, CascadeModeSelectsTheCurveOnce)
     EXPECT_EQ (stage.getCascadeMode(), 1);
 
     stage.setCascadeMode (0);
-    EXPECT_EQ (stage.getCascade(), &Selk::satClipCascade);
+    EXPECT_EQ (stage.getCascade(), &SaturationStage::satClipCascade);
     EXPECT_FLOAT_EQ (renderOnce (stage, 1.0f), 0.63095737f);
 }
 
 TEST (SelkStage, ResetKeepsTheSetting)
 {
     stk::Stk context;
-    Selk stage (context);
+    SaturationStage stage (context);
     stage.setCascadeMode (1);
     stage.setAmount (0.3f);
     renderOnce (stage, 0.9f);
@@ -227,7 +227,7 @@ TEST (SelkStage, ResetKeepsTheSetting)
 TEST (SelkStage, InputsKeepTheirFirstRegistration)
 {
     stk::Stk context;
-    Selk stage (context);
+    SaturationStage stage (context);
     IBlock** const left = stage.getInput ("Left In");
 
     ASSERT_NE (left, nullptr);
@@ -244,21 +244,21 @@ TEST (SelkStage, InputsKeepTheirFirstRegistration)
 TEST (SampleRateContext, DcBlockerPoleFollowsTheRate)
 {
     stk::Stk context;
-    Selk first (context);
-    Selk second (context);
+    SaturationStage first (context);
+    SaturationStage second (context);
 
     EXPECT_DOUBLE_EQ (context.getSampleRate(), 44100.0);
     EXPECT_FLOAT_EQ (first.getDCBlocker().getCoefficient(), 0.99992876f);
     EXPECT_EQ (first.getDCBlocker().getCoefficient(), static_cast<float> (std::exp (-pi / 44100.0)));
-    EXPECT_EQ (first.getDCBlocker().getState(), Selk::zeroInputLevel);
+    EXPECT_EQ (first.getDCBlocker().getState(), SaturationStage::zeroInputLevel);
 
     context.setSampleRate (96000.0);
 
-    for (const Selk* stage : { &first, &second })
+    for (const SaturationStage* stage : { &first, &second })
         EXPECT_EQ (stage->getDCBlocker().getCoefficient(), static_cast<float> (std::exp (-pi / 96000.0)));
 
     // a stage built on a context already at 96 kHz starts with the same pole
-    Selk late (context);
+    SaturationStage late (context);
     EXPECT_EQ (late.getDCBlocker().getCoefficient(), first.getDCBlocker().getCoefficient());
 }
 
@@ -317,7 +317,7 @@ TEST (SampleRateContext, DestroyedClientLeavesTheOthersInOrder)
 TEST (SampleRateContext, ClientMayOutliveItsContext)
 {
     auto context = std::make_unique<stk::Stk>();
-    Selk stage (*context);
+    SaturationStage stage (*context);
     context.reset();
 
     EXPECT_EQ (stage.getContext(), nullptr);

@@ -1,0 +1,643 @@
+#include "DSP/ColourModule.h"
+
+namespace
+{
+// 1/sqrt2 gives the state-variable high-passes a Butterworth response
+constexpr float butterworthResonance = 0.70710678f;
+
+// the DI engine's faint stage-cascade saturation
+constexpr float diStageAmount = 0.04f;
+
+// the own oversampler's up-and-down pass delays the dry copy by this much
+constexpr int ownOversamplerLatency = 20;
+
+enum class Effect
+{
+    stored,
+    diFilter,
+    saturation,
+    outputGain,
+    trimGain,
+    inMidSideGain,
+    outMidSideGain,
+    highShelfGain,
+    secondShelfGain,
+    highBands,
+    mix,
+    oversampling
+};
+
+struct ParameterEntry
+{
+    const juce::String& id;
+    std::atomic<float> ColourModule::*value;
+    Effect effect;
+};
+
+void copyBuffer (juce::AudioBuffer<float>& destination, const juce::AudioBuffer<float>& source)
+{
+    for (int ch = 0; ch < destination.getNumChannels(); ++ch)
+        destination.copyFrom (ch, 0, source, ch, 0, destination.getNumSamples());
+}
+
+void addBuffer (juce::AudioBuffer<float>& destination, const juce::AudioBuffer<float>& source)
+{
+    for (int ch = 0; ch < destination.getNumChannels(); ++ch)
+        destination.addFrom (ch, 0, source, ch, 0, destination.getNumSamples());
+}
+
+void setCutoff (juce::dsp::StateVariableTPTFilter<float>& filter, float frequency, int sampleRate)
+{
+    // a corner at or above Nyquist has no meaning for the TPT design
+    filter.setCutoffFrequency (juce::jlimit (1.0f, 0.499f * (float) sampleRate, frequency));
+}
+} // namespace
+
+ColourModule::ColourModule (int channels, int, int)
+    : numChannels (juce::jmax (0, channels))
+{
+    for (auto* filter : { &diHighpassFilter, &highShelfFilter, &secondShelfFilter })
+    {
+        filter->setType (juce::dsp::StateVariableTPTFilterType::highpass);
+        filter->setResonance (butterworthResonance);
+    }
+
+    saturationStageA.setCascadeMode (0);
+    saturationStageB.setCascadeMode (0);
+    diStage.setCascadeMode (1);
+
+    buildOversamplers (juce::jmax (1, numChannels));
+}
+
+ColourModule::~ColourModule() = default;
+
+void ColourModule::buildOversamplers (int channels)
+{
+    using Oversampler = juce::dsp::Oversampling<float>;
+    const auto type = Oversampler::filterHalfBandFIREquiripple;
+    oversampler2x = std::make_unique<Oversampler> ((size_t) channels, 1, type, true, true);
+    oversampler4x = std::make_unique<Oversampler> ((size_t) channels, 2, type, true, true);
+    oversampler8x = std::make_unique<Oversampler> ((size_t) channels, 3, type, true, true);
+    oversamplerChannels = channels;
+}
+
+void ColourModule::prepareToPlay (double newSampleRate, int newBlockSize, int channels, int)
+{
+    sampleRate = (int) newSampleRate;
+    numChannels = juce::jmax (0, channels);
+    blockSize = juce::jmax (1, newBlockSize);
+    context.setRateRatio (1);
+    context.setSampleRate (newSampleRate);
+
+    const int workChannels = juce::jmax (1, numChannels);
+    const auto rate = (double) sampleRate;
+
+    if (workChannels != oversamplerChannels)
+        buildOversamplers (workChannels);
+    for (auto* oversampler : { oversampler2x.get(), oversampler4x.get(), oversampler8x.get() })
+    {
+        oversampler->initProcessing ((size_t) blockSize);
+        oversampler->reset();
+    }
+    overSampling.prepare ((float) rate, blockSize, workChannels);
+    oversampledBuffer.setSize (workChannels, 2 * blockSize);
+
+    for (auto* buffer : { &dryBuffer, &midBuffer, &sideBuffer, &bandBuffer, &secondBandBuffer })
+        buffer->setSize (workChannels, blockSize);
+
+    dryDelay.prepare (rate, blockSize, workChannels, (int) std::ceil (oversampler8x->getLatencyInSamples()) + ownOversamplerLatency);
+    rebuildOversamplingState();
+
+    mixer.prepareToPlay (rate, blockSize, workChannels);
+    applyMixer();
+
+    bandLimitFilter.prepareToPlay (rate, blockSize, workChannels);
+    bandLimitFilter.reset();
+
+    const juce::dsp::ProcessSpec spec { rate, (juce::uint32) blockSize, (juce::uint32) workChannels };
+    for (auto* filter : { &diHighpassFilter, &highShelfFilter, &secondShelfFilter })
+    {
+        filter->prepare (spec);
+        filter->reset();
+    }
+    applyDIFilter();
+    applyHighBands();
+
+    applyStageAmounts (saturation.load());
+    saturationStageA.setCascadeMode (0);
+    saturationStageB.setCascadeMode (0);
+    diStage.setAmount (diStageAmount);
+    diStage.setCascadeMode (1);
+
+    trimGain.setCurrentAndTargetGain (trim.load());
+    outputGain.setCurrentAndTargetGain (outputGainValue.load());
+    inMidSideGain.setCurrentAndTargetGain (inVolMS.load());
+    outMidSideGain.setCurrentAndTargetGain (outVolMS.load());
+    highShelfGain.setCurrentAndTargetGain (highpassShelfingGain.load());
+    secondShelfGain.setCurrentAndTargetGain (secondShelfingFilterGain.load());
+
+    pendingChanges.store (0);
+    prepared = true;
+}
+
+//==============================================================================
+void ColourModule::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    static const ParameterEntry entries[] = {
+        { paramGuiSwitchButton, &ColourModule::guiSwitchButton, Effect::stored },
+        { paramDILowpassSlider, &ColourModule::diLowpass, Effect::diFilter },
+        { paramDIHighpassSlider, &ColourModule::diHighpass, Effect::diFilter },
+        { paramSaturation, &ColourModule::saturation, Effect::saturation },
+        { paramOutputGain, &ColourModule::outputGainValue, Effect::outputGain },
+        { paramLowpassShelfingGain, &ColourModule::lowpassShelfingGain, Effect::stored },
+        { paramLowpassShelfingFreq, &ColourModule::lowpassShelfingFreq, Effect::stored },
+        { paramHighpassShelfingGain, &ColourModule::highpassShelfingGain, Effect::highShelfGain },
+        { paramHighpassShelfingFreq, &ColourModule::highpassShelfingFreq, Effect::highBands },
+        { paramMidSideSlider, &ColourModule::midSide, Effect::stored },
+        { paramLowShelfButton, &ColourModule::lowShelfButton, Effect::stored },
+        { paramHighShelfButton, &ColourModule::highShelfButton, Effect::stored },
+        { paramSecondShelfingFilterButton, &ColourModule::secondShelfingFilterButton, Effect::stored },
+        { paramSecondShelfingFilterFreq, &ColourModule::secondShelfingFilterFreq, Effect::highBands },
+        { paramSecondShelfingFilterGain, &ColourModule::secondShelfingFilterGain, Effect::secondShelfGain },
+        { paramMixKnob, &ColourModule::mixKnob, Effect::mix },
+        { paramPhaseFlipButton, &ColourModule::phaseFlipButton, Effect::stored },
+        { paramIsolateButton, &ColourModule::isolateButton, Effect::stored },
+        { paramTrimSlider, &ColourModule::trim, Effect::trimGain },
+        { paramRevButton, &ColourModule::revButton, Effect::stored },
+        { paramOversamplingButton, &ColourModule::oversamplingButton, Effect::oversampling },
+        { paramSatOrderButton, &ColourModule::satOrderButton, Effect::stored },
+        { paramOversamplingTypeSlider, &ColourModule::oversamplingType, Effect::oversampling },
+        { paramLpButton, &ColourModule::lpButton, Effect::diFilter },
+        { paramHpButton, &ColourModule::hpButton, Effect::diFilter },
+        { paramInputSatLogic, &ColourModule::inputSatLogic, Effect::stored },
+        { paramApplyGCCToOutButton, &ColourModule::applyGCCToOutButton, Effect::stored },
+        { paramRmsPeakSwitchOfMeter, &ColourModule::rmsPeakSwitchOfMeter, Effect::stored },
+        { paramInVolMSKnob, &ColourModule::inVolMS, Effect::inMidSideGain },
+        { paramOutVolMSKnob, &ColourModule::outVolMS, Effect::outMidSideGain },
+        { paramInVolMSButton, &ColourModule::inVolMSButton, Effect::stored },
+        { paramOutVolMSButton, &ColourModule::outVolMSButton, Effect::stored },
+        { paramMixMSButton, &ColourModule::mixMSButton, Effect::stored },
+        { paramCompatibilityButton, &ColourModule::compatibilityButton, Effect::stored },
+        { paramGlobalResetButton, &ColourModule::globalResetButton, Effect::stored },
+    };
+
+    for (const auto& entry : entries)
+    {
+        if (parameterID != entry.id)
+            continue;
+
+        (this->*entry.value).store (newValue);
+
+        switch (entry.effect)
+        {
+            case Effect::stored:
+                break;
+            case Effect::diFilter:
+                pendingChanges.fetch_or (pendingDIFilter);
+                break;
+            case Effect::saturation:
+                applyStageAmounts (newValue);
+                break;
+            case Effect::outputGain:
+                outputGain.setTargetGain (newValue);
+                break;
+            case Effect::trimGain:
+                trimGain.setTargetGain (newValue);
+                break;
+            case Effect::inMidSideGain:
+                inMidSideGain.setTargetGain (newValue);
+                break;
+            case Effect::outMidSideGain:
+                outMidSideGain.setTargetGain (newValue);
+                break;
+            case Effect::highShelfGain:
+                highShelfGain.setTargetGain (newValue);
+                break;
+            case Effect::secondShelfGain:
+                secondShelfGain.setTargetGain (newValue);
+                break;
+            case Effect::highBands:
+                pendingChanges.fetch_or (pendingHighBands);
+                break;
+            case Effect::mix:
+                applyMixer();
+                break;
+            case Effect::oversampling:
+                pendingChanges.fetch_or (pendingOversampling);
+                break;
+        }
+        return;
+    }
+}
+
+void ColourModule::applyPendingChanges()
+{
+    const auto pending = pendingChanges.exchange (0);
+
+    if ((pending & pendingDIFilter) != 0)
+        applyDIFilter();
+    if ((pending & pendingHighBands) != 0)
+        applyHighBands();
+    if ((pending & pendingOversampling) != 0)
+        rebuildOversamplingState();
+}
+
+void ColourModule::applyStageAmounts (float amount)
+{
+    // stage A carries the first half of the range, stage B the part above 1
+    saturationStageA.setAmount (juce::jmin (amount, 1.0f));
+    saturationStageB.setAmount (amount > 1.0f ? amount - 1.0f : 0.0f);
+}
+
+void ColourModule::applyDIFilter()
+{
+    bandLimitFilter.lowpass = diLowpass.load();
+    bandLimitFilter.highpass = diHighpass.load();
+    bandLimitFilter.lowpassBypassed = lpButton.load() == 0.0f;
+    bandLimitFilter.highpassBypassed = hpButton.load() == 0.0f;
+    bandLimitFilter.updateCoefficients ((double) sampleRate);
+    setCutoff (diHighpassFilter, diHighpass.load(), sampleRate);
+}
+
+void ColourModule::applyHighBands()
+{
+    setCutoff (highShelfFilter, highpassShelfingFreq.load(), sampleRate);
+    setCutoff (secondShelfFilter, secondShelfingFilterFreq.load(), sampleRate);
+}
+
+void ColourModule::applyMixer()
+{
+    mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, 1.0f - mixKnob.load()));
+}
+
+void ColourModule::rebuildOversamplingState()
+{
+    oversamplingActive = oversamplingButton.load() != 0.0f;
+    activeOversamplingType = (int) oversamplingType.load();
+
+    dryDelaySamples = 0;
+    if (oversamplingActive)
+    {
+        if (activeOversamplingType == 0)
+            dryDelaySamples = ownOversamplerLatency;
+        else if (activeOversamplingType == 1)
+            dryDelaySamples = (int) oversampler2x->getLatencyInSamples();
+        else if (activeOversamplingType == 2)
+        {
+            if (sampleRate <= 48000)
+                dryDelaySamples = (int) oversampler8x->getLatencyInSamples();
+            else if (sampleRate == 88200 || sampleRate == 96000)
+                dryDelaySamples = (int) oversampler4x->getLatencyInSamples();
+        }
+    }
+
+    dryDelay.setDelay (dryDelaySamples);
+    dryDelay.setBypass (! oversamplingActive);
+}
+
+//==============================================================================
+int ColourModule::midSideMode() const noexcept
+{
+    const auto value = midSide.load();
+    if (value == 0.0f)
+        return 0;
+    if (value == 1.0f)
+        return 1;
+    if (value == 2.0f)
+        return 2;
+    return -1;
+}
+
+void ColourModule::encode (const juce::AudioBuffer<float>& source)
+{
+    const auto n = source.getNumSamples();
+    const auto* left = source.getReadPointer (0);
+    const auto* right = source.getReadPointer (1);
+    auto* mid = midBuffer.getWritePointer (0);
+    auto* side = sideBuffer.getWritePointer (0);
+
+    for (int i = 0; i < n; ++i)
+    {
+        mid[i] = (left[i] + right[i]) * 0.5f;
+        side[i] = (left[i] - right[i]) * 0.5f;
+    }
+
+    midBuffer.copyFrom (1, 0, midBuffer, 0, 0, n);
+    sideBuffer.copyFrom (1, 0, sideBuffer, 0, 0, n);
+}
+
+void ColourModule::mixMidAndSide (const juce::AudioBuffer<float>& mid, const juce::AudioBuffer<float>& side, juce::AudioBuffer<float>& out) const
+{
+    const auto n = out.getNumSamples();
+    const auto* m = mid.getReadPointer (0);
+    const auto* s = side.getReadPointer (0);
+    auto* left = out.getWritePointer (0);
+    auto* right = out.getWritePointer (1);
+    const auto mode = midSide.load();
+    const bool isolate = isolateButton.load() == 1.0f;
+
+    if (mode == 2.0f && isolate)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = s[i];
+            right[i] = -s[i];
+        }
+    }
+    else if (mode == 1.0f && isolate)
+    {
+        for (int i = 0; i < n; ++i)
+            left[i] = right[i] = m[i];
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const auto sum = m[i] + s[i];
+            const auto difference = m[i] - s[i];
+            left[i] = sum;
+            right[i] = difference;
+        }
+    }
+}
+
+void ColourModule::processInputGains (juce::AudioBuffer<float>& buffer)
+{
+    const auto mode = midSideMode();
+    const bool stereo = isStereo (buffer);
+
+    if (inputSatLogic.load() < 0.5f || compatibilityButton.load() < 0.5f)
+    {
+        trimGain.process (buffer);
+        if (stereo && midSide.load() > 0.0f)
+        {
+            encode (buffer);
+            if (mode == 2)
+                inMidSideGain.process (sideBuffer);
+            else if (mode == 1)
+                inMidSideGain.process (midBuffer);
+            mixMidAndSide (midBuffer, sideBuffer, buffer);
+        }
+        return;
+    }
+
+    if (! stereo)
+    {
+        trimGain.process (buffer);
+        return;
+    }
+
+    if (mode == 0)
+    {
+        trimGain.process (buffer);
+        return;
+    }
+
+    encode (buffer);
+    if (mode == 2)
+        trimGain.process (sideBuffer);
+    else if (mode == 1)
+        trimGain.process (midBuffer);
+    mixMidAndSide (midBuffer, sideBuffer, buffer);
+}
+
+void ColourModule::processOutputGains (juce::AudioBuffer<float>& buffer)
+{
+    if (isStereo (buffer) && midSide.load() != 0.0f)
+    {
+        encode (buffer);
+        const auto mode = midSideMode();
+        if (mode == 2)
+            outMidSideGain.process (sideBuffer);
+        else if (mode == 1)
+            outMidSideGain.process (midBuffer);
+        mixMidAndSide (midBuffer, sideBuffer, buffer);
+    }
+
+    outputGain.process (buffer);
+}
+
+//==============================================================================
+void ColourModule::renderSaturatorStages (juce::dsp::AudioBlock<float> block)
+{
+    const auto channels = block.getNumChannels();
+    const auto n = block.getNumSamples();
+
+    // the clip cascade keeps no state, so stage A may finish the block before stage B starts
+    for (auto* stage : { &saturationStageA, &saturationStageB })
+    {
+        const auto render = stage->getRender();
+        for (size_t ch = 0; ch < channels; ++ch)
+        {
+            auto* samples = block.getChannelPointer (ch);
+            for (size_t i = 0; i < n; ++i)
+                (stage->*render) (samples[i]);
+        }
+    }
+}
+
+void ColourModule::processSaturator (juce::AudioBuffer<float>& buffer)
+{
+    if (isStereo (buffer) && midSide.load() > 0.0f)
+    {
+        encode (buffer);
+        const auto mode = midSideMode();
+        if (mode == 2)
+            renderSaturatorStages (juce::dsp::AudioBlock<float> (sideBuffer));
+        else if (mode == 1)
+            renderSaturatorStages (juce::dsp::AudioBlock<float> (midBuffer));
+        mixMidAndSide (midBuffer, sideBuffer, buffer);
+        return;
+    }
+
+    juce::dsp::AudioBlock<float> block (buffer);
+
+    if (! oversamplingActive)
+    {
+        renderSaturatorStages (block);
+        return;
+    }
+
+    switch (activeOversamplingType)
+    {
+        case 0:
+        {
+            oversampledBuffer.setSize (buffer.getNumChannels(), 2 * buffer.getNumSamples(), false, false, true);
+            overSampling.process (buffer, oversampledBuffer);
+            renderSaturatorStages (juce::dsp::AudioBlock<float> (oversampledBuffer));
+            overSampling.decimator (buffer, oversampledBuffer);
+            break;
+        }
+        case 1:
+        {
+            auto up = oversampler2x->processSamplesUp (block);
+            renderSaturatorStages (up);
+            oversampler2x->processSamplesDown (block);
+            break;
+        }
+        case 2:
+            processHD (buffer);
+            break;
+        default:
+            renderSaturatorStages (block);
+            break;
+    }
+}
+
+void ColourModule::processHD (juce::AudioBuffer<float>& buffer)
+{
+    juce::dsp::AudioBlock<float> block (buffer);
+    juce::dsp::Oversampling<float>* oversampler = nullptr;
+
+    if (sampleRate <= 48000)
+        oversampler = oversampler8x.get();
+    else if (sampleRate == 88200 || sampleRate == 96000)
+        oversampler = oversampler4x.get();
+
+    if (oversampler == nullptr)
+    {
+        renderSaturatorStages (block);
+        return;
+    }
+
+    auto up = oversampler->processSamplesUp (block);
+    renderSaturatorStages (up);
+    oversampler->processSamplesDown (block);
+}
+
+//==============================================================================
+void ColourModule::applyDrift()
+{
+    drift = driftSource.nextDrift();
+    if (drift == previousDrift)
+        return;
+
+    const juce::uint64 now = driftSource.nowMs();
+    if ((double) (now - lastDriftUpdateMs) < (1.0 + 3.0 * drift) * 1010.0)
+        return;
+
+    diStage.setAmount (diStageAmount + 0.8f * drift);
+
+    const float k1 = 1.0f + 0.1f * drift;
+    bandLimitFilter.lowpass = diLowpass.load() * k1;
+    setCutoff (highShelfFilter, highpassShelfingFreq.load() * k1, sampleRate);
+    highShelfGain.setTargetGain (highpassShelfingGain.load() * k1);
+
+    const float k2 = 1.0f + 0.05f * drift;
+    bandLimitFilter.highpass = diHighpass.load() * k2;
+    setCutoff (diHighpassFilter, diHighpass.load() * (1.0f + 5.0f * drift), sampleRate);
+
+    bandLimitFilter.updateCoefficients ((double) sampleRate);
+    previousDrift = drift;
+    lastDriftUpdateMs = now;
+}
+
+void ColourModule::runDIEngine (juce::AudioBuffer<float>& buffer)
+{
+    applyDrift();
+
+    juce::dsp::AudioBlock<float> block (buffer);
+    if (revButton.load() != 0.0f)
+    {
+        if (hpButton.load() != 0.0f)
+            diHighpassFilter.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+    else
+    {
+        bandLimitFilter.process (block);
+    }
+
+    // the two high bands run in parallel with the signal: each adds a gained, high-passed copy
+    bandBuffer.setSize (buffer.getNumChannels(), buffer.getNumSamples(), false, false, true);
+    secondBandBuffer.setSize (buffer.getNumChannels(), buffer.getNumSamples(), false, false, true);
+
+    if (highShelfButton.load() > 0.5f)
+    {
+        copyBuffer (bandBuffer, buffer);
+        juce::dsp::AudioBlock<float> bandBlock (bandBuffer);
+        highShelfFilter.process (juce::dsp::ProcessContextReplacing<float> (bandBlock));
+        highShelfGain.process (bandBuffer);
+        addBuffer (buffer, bandBuffer);
+    }
+
+    if (secondShelfingFilterButton.load() > 0.5f)
+    {
+        copyBuffer (secondBandBuffer, buffer);
+        juce::dsp::AudioBlock<float> bandBlock (secondBandBuffer);
+        secondShelfFilter.process (juce::dsp::ProcessContextReplacing<float> (bandBlock));
+        secondShelfGain.process (secondBandBuffer);
+        addBuffer (buffer, secondBandBuffer);
+    }
+
+    // one DC blocker serves every channel, so the channels are visited interleaved
+    const auto render = diStage.getRender();
+    const auto channels = buffer.getNumChannels();
+    auto* const* data = buffer.getArrayOfWritePointers();
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        for (int ch = 0; ch < channels; ++ch)
+            (diStage.*render) (data[ch][i]);
+}
+
+//==============================================================================
+void ColourModule::processBlock (juce::AudioBuffer<float>& buffer)
+{
+    if (! prepared)
+        return;
+
+    juce::ScopedNoDenormals noDenormals;
+    applyPendingChanges();
+
+    const int channels = juce::jmin (buffer.getNumChannels(), juce::jmax (1, numChannels));
+    const int n = buffer.getNumSamples();
+    if (n == 0 || channels == 0)
+        return;
+
+    // work on the prepared channels only: the filters hold state for those
+    juce::AudioBuffer<float> io (buffer.getArrayOfWritePointers(), channels, n);
+
+    for (auto* work : { &dryBuffer, &midBuffer, &sideBuffer, &bandBuffer, &secondBandBuffer })
+        work->setSize (channels, n, false, false, true);
+
+    if (phaseFlipButton.load() != 0.0f)
+        io.applyGain (-1.0f);
+
+    copyBuffer (dryBuffer, io);
+
+    processInputGains (io);
+
+    const bool saturatorFirst = satOrderButton.load() != 0.0f;
+    if (saturatorFirst)
+        processSaturator (io);
+
+    const auto mode = midSideMode();
+    if (isStereo (io) && mode > 0)
+    {
+        encode (io);
+        runDIEngine (mode == 2 ? sideBuffer : midBuffer);
+        mixMidAndSide (midBuffer, sideBuffer, io);
+    }
+    else if (mode >= 0)
+    {
+        runDIEngine (io);
+    }
+
+    if (! saturatorFirst)
+        processSaturator (io);
+
+    processOutputGains (io);
+
+    mixer.loadWetSamples (io);
+
+    if (mixMSButton.load() != 0.0f && isolateButton.load() != 0.0f && isStereo (io) && mode > 0)
+    {
+        // the dry copy carries the same isolated component as the wet signal
+        encode (dryBuffer);
+        mixMidAndSide (midBuffer, sideBuffer, dryBuffer);
+    }
+
+    if (oversamplingActive)
+        dryDelay.process (dryBuffer);
+
+    mixer.processBlock (dryBuffer, noMidi);
+    copyBuffer (io, dryBuffer);
+}

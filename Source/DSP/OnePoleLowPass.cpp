@@ -1,0 +1,6 @@
+#include "DSP/OnePoleLowPass.h"
+
+OnePoleLowPass::OnePoleLowPass (stk::Stk& ctx) noexcept
+    : stk::DSPClient (ctx)
+{
+}

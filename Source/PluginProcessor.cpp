@@ -135,11 +135,10 @@ FilterSetVessinAudioProcessor::FilterSetVessinAudioProcessor()
     , parameters (*this, &undoManager, "Vessin_Filter_Set", createParameterLayout())
     , compressorModule()
 {
-    // DSP objects sized from the default (stereo) layout
-    const auto outputs = getMainOutputChannels();
     for (auto& module : colourModules)
-        module = std::make_unique<ColourModule> (outputs, 0, 0);
+        module = std::make_unique<ColourModule>();
 
+    // DSP objects sized from the default (stereo) layout
     oversamplerChannels = juce::jmax (1, getMainInputChannels());
     for (size_t k = 0; k < 3; ++k)
     {
@@ -365,12 +364,12 @@ void FilterSetVessinAudioProcessor::configureModules (int samplesPerBlock)
 
     const auto prepareColourModule = [&] (int index)
     {
-        colourModules[(size_t) index]->prepareToPlay (rate, samplesPerBlock, outputs, 0);
+        colourModules[(size_t) index]->prepare ({ rate, (juce::uint32) samplesPerBlock, (juce::uint32) juce::jmax (0, outputs) });
         configureColourModule (*colourModules[(size_t) index], index, drive, mix);
     };
 
     prepareColourModule (0);
-    compressorModule.prepare (rate, samplesPerBlock, getMainInputChannels(), outputs);
+    compressorModule.prepare ({ rate, (juce::uint32) samplesPerBlock, (juce::uint32) juce::jmax (getMainInputChannels(), outputs) });
     configureCompressorModule (compressorModule, drive);
     prepareColourModule (1);
     prepareColourModule (2);
@@ -382,9 +381,17 @@ void FilterSetVessinAudioProcessor::prepareToPlay (double sampleRate, int sample
     const juce::ScopedLock lock (getCallbackLock());
     samplesPerBlock = juce::jmax (1, samplesPerBlock);
 
-    // 1. the saturation stages learn the rate
-    saturationContext.setSampleRate (sampleRate);
-    saturationContext.setRateRatio (1);
+    // 1. the saturation stages learn the rate. All of them are designed for the base rate, the
+    // input colour stage too, although it runs inside the first oversampled section: its DC
+    // blocker's corner then sits at 0.5 Hz times the oversampling factor (1 Hz at 2x, 4 Hz at 8x),
+    // still far below the audio band, and that is the sound the product has always had. The
+    // other stages in oversampled sections (colour A and B) are clip cascades, which have no
+    // rate-dependent coefficient.
+    const juce::dsp::ProcessSpec stageSpec { sampleRate, (juce::uint32) samplesPerBlock, (juce::uint32) juce::jmax (1, getTotalNumOutputChannels()) };
+    for (auto* stage : { &inputColour, &colourA, &colourB, &resonanceBranch, &resonanceSaturation, &crosstalkStage, &mojoA1, &mojoA2, &mojoB1, &mojoB2 })
+        stage->prepare (stageSpec);
+    for (auto* stage : driveStages)
+        stage->prepare (stageSpec);
 
     // 2.
     const auto rate = (int) sampleRate;
@@ -434,8 +441,8 @@ void FilterSetVessinAudioProcessor::prepareToPlay (double sampleRate, int sample
     filterBank.prepare ((double) rate, samplesPerBlock, inputs);
     applyLowCut (getMirror (Param::lcut));
     applyHighCut (getMirror (Param::hcut));
-    filterBank.updateNotchPeakFilter1 (getMirror (Param::np1), (FilterBank::Balance) bandOneCurve.load(), 5.0f, (int) getMirror (Param::peaktype1), (int) getMirror (Param::mubtn));
-    filterBank.updateNotchPeakFilter2 (getMirror (Param::np2), (FilterBank::Balance) bandTwoCurve.load(), 5.0f, (int) getMirror (Param::peaktype2), (int) getMirror (Param::mubtn));
+    filterBank.updateNotchPeakFilter1 (getMirror (Param::np1), (FilterBank::Balance) bandOneCurve.load(), 5.0f, (int) getMirror (Param::peaktype1) != 0, (int) getMirror (Param::mubtn) != 0);
+    filterBank.updateNotchPeakFilter2 (getMirror (Param::np2), (FilterBank::Balance) bandTwoCurve.load(), 5.0f, (int) getMirror (Param::peaktype2) != 0, (int) getMirror (Param::mubtn) != 0);
     filterBank.bypass[FilterBank::bandOne] = getMirror (Param::rio1) < 0.5f;
     filterBank.bypass[FilterBank::bandTwo] = getMirror (Param::rio2) < 0.5f;
 
@@ -558,13 +565,13 @@ void FilterSetVessinAudioProcessor::applyHighCut (float frequency)
 void FilterSetVessinAudioProcessor::applyBandOne (float frequency)
 {
     // the bands reach 20 kHz, above the Nyquist frequency of the lowest sample rates
-    filterBank.updateNotchPeakFilter1 (juce::jmin (frequency, designCeiling (getIntegerSampleRate())), (FilterBank::Balance) bandOneCurve.load(), bandOneQ.load(), (int) getMirror (Param::peaktype1), (int) getMirror (Param::mubtn));
+    filterBank.updateNotchPeakFilter1 (juce::jmin (frequency, designCeiling (getIntegerSampleRate())), (FilterBank::Balance) bandOneCurve.load(), bandOneQ.load(), (int) getMirror (Param::peaktype1) != 0, (int) getMirror (Param::mubtn) != 0);
     lastAppliedBandOne = frequency;
 }
 
 void FilterSetVessinAudioProcessor::applyBandTwo (float frequency)
 {
-    filterBank.updateNotchPeakFilter2 (juce::jmin (frequency, designCeiling (getIntegerSampleRate())), (FilterBank::Balance) bandTwoCurve.load(), bandTwoQ.load(), (int) getMirror (Param::peaktype2), (int) getMirror (Param::mubtn));
+    filterBank.updateNotchPeakFilter2 (juce::jmin (frequency, designCeiling (getIntegerSampleRate())), (FilterBank::Balance) bandTwoCurve.load(), bandTwoQ.load(), (int) getMirror (Param::peaktype2) != 0, (int) getMirror (Param::mubtn) != 0);
     lastAppliedBandTwo = frequency;
 }
 
@@ -613,11 +620,11 @@ void FilterSetVessinAudioProcessor::dispatchBandCurve (int band, int curve)
     const auto q = qTable[curve][column];
     qMember = q;
 
-    const auto mu = (int) getMirror (Param::mubtn);
+    const bool halveQ = (int) getMirror (Param::mubtn) != 0;
     if (band == 1)
-        filterBank.updateNotchPeakFilter1 (filterBank.getBandOneFrequency(), (FilterBank::Balance) curve, q, (int) peakType, mu);
+        filterBank.updateNotchPeakFilter1 (filterBank.getBandOneFrequency(), (FilterBank::Balance) curve, q, (int) peakType != 0, halveQ);
     else
-        filterBank.updateNotchPeakFilter2 (filterBank.getBandTwoFrequency(), (FilterBank::Balance) curve, q, (int) peakType, mu);
+        filterBank.updateNotchPeakFilter2 (filterBank.getBandTwoFrequency(), (FilterBank::Balance) curve, q, (int) peakType != 0, halveQ);
 }
 
 void FilterSetVessinAudioProcessor::updateLowcutResShelfFilter (int sampleRate, float frequency)
@@ -1414,8 +1421,8 @@ void FilterSetVessinAudioProcessor::processDrive (juce::AudioBuffer<float>& buff
         const auto n = buffer.getNumSamples();
         const auto channels = buffer.getNumChannels();
 
-        colourModules[0]->processBlock (buffer);
-        compressorModule.processBlock (buffer);
+        colourModules[0]->process (buffer);
+        compressorModule.process (buffer);
 
         // three parallel modules on copies of the result, summed with it
         for (int k = 0; k < 3; ++k)
@@ -1423,7 +1430,7 @@ void FilterSetVessinAudioProcessor::processDrive (juce::AudioBuffer<float>& buff
             auto& copy = overdriveCopies[k];
             copy.setSize (channels, n, false, false, true);
             copy.makeCopyOf (buffer, true);
-            colourModules[(size_t) k + 1]->processBlock (copy);
+            colourModules[(size_t) k + 1]->process (copy);
         }
 
         for (int k = 0; k < 3; ++k)

@@ -12,7 +12,6 @@
 #include "DSP/OutputGain.h"
 #include "DSP/HoldOversampler.h"
 #include "DSP/SaturationStage.h"
-#include "DSP/Stk.h"
 #include "DSP/ColourModule.h"
 #include "DSP/FilterBank.h"
 #include "ParameterTable.h"
@@ -338,15 +337,14 @@ private:
     // resonance peak filters of the 18 dB slope
     ResonancePeak lowCutPeak, highCutPeak;
 
-    // saturation stages and their sample-rate context (the context outlives the stages)
-    stk::Stk saturationContext;
-    SaturationStage inputColour { saturationContext }, colourA { saturationContext }, colourB { saturationContext };
-    SaturationStage resonanceBranch { saturationContext }, resonanceSaturation { saturationContext };
-    SaturationStage drive1 { saturationContext }, drive2 { saturationContext }, drive3 { saturationContext },
-        drive4 { saturationContext }, drive5 { saturationContext }, drive6 { saturationContext };
+    // saturation stages
+    SaturationStage inputColour, colourA, colourB;
+    SaturationStage resonanceBranch, resonanceSaturation;
+    SaturationStage drive1, drive2, drive3,
+        drive4, drive5, drive6;
     std::array<SaturationStage*, 6> driveStages { &drive1, &drive2, &drive3, &drive4, &drive5, &drive6 };
-    SaturationStage crosstalkStage { saturationContext };
-    SaturationStage mojoA1 { saturationContext }, mojoA2 { saturationContext }, mojoB1 { saturationContext }, mojoB2 { saturationContext };
+    SaturationStage crosstalkStage;
+    SaturationStage mojoA1, mojoA2, mojoB1, mojoB2;
     float mojoAmountOne = 0.1922f, mojoAmountTwo = 0.0172f;
     const float mojoGain = 1.0f;
     static constexpr std::array<float, 6> driveFactors { 0.999f, 0.899f, 0.799f, 0.699f, 0.599f, 0.499f };

@@ -20,8 +20,8 @@ void fillSine (juce::AudioBuffer<float>& buffer)
 void colourModule (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    ColourModule module (2, 0, 0);
-    module.prepareToPlay (sampleRate, blockSize, 2, 0);
+    ColourModule module;
+    module.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
     FilterSetVessinAudioProcessor::configureColourModule (module, (int) state.range (0), 0.5f, 0.0f);
 
     juce::AudioBuffer<float> source (2, blockSize), buffer (2, blockSize);
@@ -30,7 +30,7 @@ void colourModule (benchmark::State& state)
     for (auto _ : state)
     {
         buffer.makeCopyOf (source, true);
-        module.processBlock (buffer);
+        module.process (buffer);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
@@ -41,7 +41,7 @@ void compressorModule (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     CompressorModule module;
-    module.prepare (sampleRate, blockSize, 2, 2);
+    module.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
     FilterSetVessinAudioProcessor::configureCompressorModule (module, 0.5f);
 
     juce::AudioBuffer<float> source (2, blockSize), buffer (2, blockSize);
@@ -50,7 +50,7 @@ void compressorModule (benchmark::State& state)
     for (auto _ : state)
     {
         buffer.makeCopyOf (source, true);
-        module.processBlock (buffer);
+        module.process (buffer);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 

@@ -51,15 +51,15 @@ void applyDriveModuleSettings (ColourModule& module, int index, float drive, flo
 /** A module whose drift draws and clock the test owns. */
 struct TestModule
 {
-    explicit TestModule (int channels, juce::int64 seed = 1)
-        : module (channels, 0, 0)
-        , random (seed)
+    // the channel count is given to prepare
+    explicit TestModule (int, juce::int64 seed = 1)
+        : random (seed)
     {
         module.getDriftSource().setRandom (random);
         module.getDriftSource().setClock (clock.function());
     }
 
-    void prepare (double sampleRate, int blockSize, int channels) { module.prepareToPlay (sampleRate, blockSize, channels, 0); }
+    void prepare (double sampleRate, int blockSize, int channels) { module.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) channels }); }
 
     ColourModule module;
     juce::Random random;
@@ -116,7 +116,7 @@ TEST (BandLimitFilter, ButterworthSectionsAreThreeDecibelsDownAtTheirCorner)
 //==============================================================================
 TEST (ColourModule, ParameterChangesAreStoredAndUnknownIdsIgnored)
 {
-    ColourModule module (2, 0, 0);
+    ColourModule module;
     const std::pair<const juce::String*, std::atomic<float> ColourModule::*> table[] = {
         { &ColourModule::paramGuiSwitchButton, &ColourModule::guiSwitchButton },
         { &ColourModule::paramDILowpassSlider, &ColourModule::diLowpass },
@@ -138,9 +138,7 @@ TEST (ColourModule, ParameterChangesAreStoredAndUnknownIdsIgnored)
         { &ColourModule::paramIsolateButton, &ColourModule::isolateButton },
         { &ColourModule::paramTrimSlider, &ColourModule::trim },
         { &ColourModule::paramRevButton, &ColourModule::revButton },
-        { &ColourModule::paramOversamplingButton, &ColourModule::oversamplingButton },
         { &ColourModule::paramSatOrderButton, &ColourModule::satOrderButton },
-        { &ColourModule::paramOversamplingTypeSlider, &ColourModule::oversamplingType },
         { &ColourModule::paramLpButton, &ColourModule::lpButton },
         { &ColourModule::paramHpButton, &ColourModule::hpButton },
         { &ColourModule::paramInputSatLogic, &ColourModule::inputSatLogic },
@@ -185,7 +183,7 @@ TEST (ColourModule, SaturationAmountSplitsAcrossTheTwoStages)
     };
     const Case cases[] = { { 0.5f, 0.5f, 0.0f }, { 1.0f, 1.0f, 0.0f }, { 1.5f, 1.0f, 0.5f }, { 2.0f, 1.0f, 1.0f }, { 0.0f, 0.0f, 0.0f } };
 
-    ColourModule module (2, 0, 0);
+    ColourModule module;
     for (const auto& c : cases)
     {
         module.parameterChanged (ColourModule::paramSaturation, c.classAB);
@@ -197,10 +195,10 @@ TEST (ColourModule, SaturationAmountSplitsAcrossTheTwoStages)
 
 TEST (ColourModule, PrepareSetsTheStagesAndTheDIFilterFromTheParameters)
 {
-    ColourModule module (2, 0, 0);
+    ColourModule module;
     module.parameterChanged (ColourModule::paramDILowpassSlider, 12000.0f);
     module.parameterChanged (ColourModule::paramDIHighpassSlider, 90.0f);
-    module.prepareToPlay (48000.0, 256, 2, 0);
+    module.prepare ({ 48000.0, 256, 2 });
 
     EXPECT_EQ (module.getBandLimitFilter().lowpass, 12000.0f);
     EXPECT_EQ (module.getBandLimitFilter().highpass, 90.0f);
@@ -227,7 +225,7 @@ TEST (ColourModule, FullyDryMixReturnsThePolarityFlippedInput)
         juce::Random noise (7);
         fillNoise (buffer, noise, 0.5f);
         juce::AudioBuffer<float> input (buffer);
-        t.module.processBlock (buffer);
+        t.module.process (buffer);
 
         for (int ch = 0; ch < channels; ++ch)
             for (int i = 0; i < 256; ++i)
@@ -250,7 +248,7 @@ TEST (ColourModule, DriveModulesTurnSilenceIntoSilence)
             {
                 t.clock.now += 12;
                 buffer.clear();
-                t.module.processBlock (buffer);
+                t.module.process (buffer);
                 for (int ch = 0; ch < channels; ++ch)
                     ASSERT_LT (buffer.getMagnitude (ch, 0, 512), 1.0e-6f) << "T" << index << " channels " << channels;
             }
@@ -276,7 +274,7 @@ TEST (ColourModule, DriveModulesStayBoundedOnLoudNoise)
                 {
                     t.clock.now += 11;
                     fillNoise (buffer, noise, 5.5f);
-                    t.module.processBlock (buffer);
+                    t.module.process (buffer);
                     expectFiniteAndBounded (buffer, 2.5f);
                 }
             }
@@ -298,7 +296,7 @@ TEST (ColourModule, DriveModulesGiveAnAudibleColouredTone)
         {
             t.clock.now += 10;
             fillSine (buffer, 1000.0, sampleRate, 0.1f, block * 441);
-            t.module.processBlock (buffer);
+            t.module.process (buffer);
         }
 
         for (int ch = 0; ch < 2; ++ch)
@@ -333,7 +331,7 @@ TEST (ColourModule, MidSideIsolationOutputsTheProcessedComponentAlone)
         for (int block = 0; block < 4; ++block)
         {
             fillNoise (buffer, noise, 0.5f);
-            t.module.processBlock (buffer);
+            t.module.process (buffer);
         }
 
         EXPECT_GT (buffer.getMagnitude (0, 0, 256), 1.0e-3f);
@@ -357,7 +355,7 @@ TEST (ColourModule, SideOnlyProcessingLeavesTheMidUntouched)
     {
         fillNoise (buffer, noise, 0.5f);
         juce::AudioBuffer<float> input (buffer);
-        t.module.processBlock (buffer);
+        t.module.process (buffer);
 
         // encode and decode cost a few float roundings
         for (int i = 0; i < 256; ++i)
@@ -383,7 +381,7 @@ TEST (ColourModule, DIFilterTopologiesWithoutActiveSectionsAgree)
         {
             t.clock.now += 2000;
             fillNoise (buffer, noise, 0.3f);
-            t.module.processBlock (buffer);
+            t.module.process (buffer);
         }
         return copyChannel (buffer, 0);
     };
@@ -410,14 +408,14 @@ TEST (ColourModule, DriftIsAppliedAfterItsIntervalAndOnlyWhenItChanges)
     // first draw: too early, the interval (1 + 3·drift)·1010 ms has not passed since time 0
     t.clock.now = 500;
     buffer.clear();
-    t.module.processBlock (buffer);
+    t.module.process (buffer);
     EXPECT_EQ (t.module.getPreviousDrift(), -1.0f);
     EXPECT_FLOAT_EQ (t.module.getDIStage().getAmount(), 0.04f);
 
     // the same value drawn again later is applied
     t.random.setSeed (seed);
     t.clock.now = 5000;
-    t.module.processBlock (buffer);
+    t.module.process (buffer);
     EXPECT_EQ (t.module.getPreviousDrift(), drift);
     EXPECT_FLOAT_EQ (t.module.getDIStage().getAmount(), 0.04f + 0.8f * drift);
     EXPECT_FLOAT_EQ (t.module.getBandLimitFilter().lowpass, 10000.0f * (1.0f + 0.1f * drift));
@@ -427,94 +425,6 @@ TEST (ColourModule, DriftIsAppliedAfterItsIntervalAndOnlyWhenItChanges)
     t.module.parameterChanged (ColourModule::paramDILowpassSlider, 12000.0f);
     t.random.setSeed (seed);
     t.clock.now = 500000;
-    t.module.processBlock (buffer);
+    t.module.process (buffer);
     EXPECT_EQ (t.module.getBandLimitFilter().lowpass, 12000.0f);
-}
-
-//==============================================================================
-TEST (ColourModule, DryDelayFollowsTheOversamplingInUse)
-{
-    struct Case
-    {
-        double sampleRate;
-        float on, type;
-        int expected; // -1: the framework's latency, which must be positive
-    };
-    const Case cases[] = {
-        { 44100.0, 0.0f, 1.0f, 0 },
-        { 44100.0, 1.0f, 0.0f, 20 },
-        { 44100.0, 1.0f, 1.0f, -1 },
-        { 48000.0, 1.0f, 2.0f, -1 },
-        { 96000.0, 1.0f, 2.0f, -1 },
-        { 176400.0, 1.0f, 2.0f, 0 },
-    };
-
-    for (const auto& c : cases)
-    {
-        ColourModule module (2, 0, 0);
-        module.parameterChanged (ColourModule::paramOversamplingButton, c.on);
-        module.parameterChanged (ColourModule::paramOversamplingTypeSlider, c.type);
-        module.prepareToPlay (c.sampleRate, 256, 2, 0);
-
-        if (c.expected >= 0)
-            EXPECT_EQ (module.getDryDelaySamples(), c.expected) << c.sampleRate << " type " << c.type;
-        else
-            EXPECT_GT (module.getDryDelaySamples(), 0) << c.sampleRate << " type " << c.type;
-    }
-
-    // a change after prepare is taken over at the next block
-    ColourModule module (2, 0, 0);
-    module.prepareToPlay (44100.0, 256, 2, 0);
-    module.parameterChanged (ColourModule::paramOversamplingButton, 1.0f);
-    module.parameterChanged (ColourModule::paramOversamplingTypeSlider, 0.0f);
-    juce::AudioBuffer<float> buffer (2, 256);
-    buffer.clear();
-    module.processBlock (buffer);
-    EXPECT_EQ (module.getDryDelaySamples(), 20);
-}
-
-TEST (ColourModule, HDOversamplingAboveNinetySixKilohertzRunsAtTheBaseRate)
-{
-    const auto run = [] (float oversample)
-    {
-        TestModule t (2, 8);
-        t.module.parameterChanged (ColourModule::paramOversamplingButton, oversample);
-        t.module.parameterChanged (ColourModule::paramOversamplingTypeSlider, 2.0f);
-        t.prepare (176400.0, 256, 2);
-
-        juce::Random noise (2);
-        juce::AudioBuffer<float> buffer (2, 256);
-        for (int block = 0; block < 3; ++block)
-        {
-            fillNoise (buffer, noise, 0.8f);
-            t.module.processBlock (buffer);
-        }
-        return copyChannel (buffer, 1);
-    };
-
-    EXPECT_EQ (run (1.0f), run (0.0f));
-}
-
-TEST (ColourModule, OversampledSaturatorStaysBoundedInMonoAndStereo)
-{
-    for (const int channels : { 1, 2 })
-        for (const float type : { 0.0f, 1.0f, 2.0f })
-        {
-            TestModule t (channels);
-            t.module.parameterChanged (ColourModule::paramOversamplingButton, 1.0f);
-            t.module.parameterChanged (ColourModule::paramOversamplingTypeSlider, type);
-            t.module.parameterChanged (ColourModule::paramSaturation, 2.0f);
-            t.prepare (44100.0, 300, channels);
-
-            juce::Random noise (13);
-            juce::AudioBuffer<float> buffer (channels, 300);
-            for (int block = 0; block < 10; ++block)
-            {
-                fillNoise (buffer, noise, 4.0f);
-                t.module.processBlock (buffer);
-                // clip stages, +1.95 dB and +1 dB high bands, output gain 0.129: far below 1
-                expectFiniteAndBounded (buffer, 1.0f);
-            }
-            EXPECT_GT (buffer.getMagnitude (0, 0, 300), 1.0e-3f) << "type " << type;
-        }
 }

@@ -191,12 +191,12 @@ TEST (CompressorModule, GainLawFollowsKneeAndCeiling)
         module.parameterChanged (CompressorModule::paramKnee, c.kneeDb);
         module.parameterChanged (CompressorModule::paramAttackTime, 0.0f); // the detector follows the level at once
         module.parameterChanged (CompressorModule::paramReleaseTime, 0.0f);
-        module.prepare (44100.0, 64, 1);
+        module.prepare ({ 44100.0, 64, 1 });
 
         juce::AudioBuffer<float> buffer (1, 64);
         for (int i = 0; i < 64; ++i)
             buffer.setSample (0, i, juce::Decibels::decibelsToGain (c.levelDb));
-        module.processBlock (buffer);
+        module.process (buffer);
 
         // a float log and power differ from the exact law by far less than 0.001 dB
         EXPECT_NEAR (gainDb (module.getCompressor().getLastGain()), c.expectedGainDb, 1.0e-3f)
@@ -211,7 +211,7 @@ TEST (CompressorModule, ReleaseDoublesJustOverTheThresholdUntilTheNextAttack)
     module.parameterChanged (CompressorModule::paramRatio, 4.0f);
     module.parameterChanged (CompressorModule::paramAttackTime, 0.0f);
     module.parameterChanged (CompressorModule::paramReleaseTime, 0.1f);
-    module.prepare (44100.0, 1, 1);
+    module.prepare ({ 44100.0, 1, 1 });
 
     const float twoDbOver = juce::Decibels::decibelsToGain (-18.0f);
     struct Step
@@ -230,7 +230,7 @@ TEST (CompressorModule, ReleaseDoublesJustOverTheThresholdUntilTheNextAttack)
     for (const auto& step : steps)
     {
         buffer.setSample (0, 0, step.input);
-        module.processBlock (buffer);
+        module.process (buffer);
         EXPECT_FLOAT_EQ (module.getCompressor().getRelease(), step.expectedReleaseMs) << step.input;
     }
 
@@ -248,14 +248,14 @@ TEST (CompressorModule, SystemSettingsTurnSilenceIntoSilence)
         for (const float drive : { 0.0f, 0.5f, 1.0f })
         {
             TestModule t;
-            t.module.prepare (44100.0, 256, channels, channels);
+            t.module.prepare ({ 44100.0, 256, (juce::uint32) channels });
             applySystemSettings (t.module, drive);
 
             juce::AudioBuffer<float> buffer (channels, 256);
             for (int block = 0; block < 10; ++block)
             {
                 buffer.clear();
-                t.module.processBlock (buffer);
+                t.module.process (buffer);
                 for (int ch = 0; ch < channels; ++ch)
                     ASSERT_EQ (buffer.getMagnitude (ch, 0, 256), 0.0f);
             }
@@ -270,7 +270,7 @@ TEST (CompressorModule, StaysBoundedOnLoudNoise)
             for (const bool vintageWithLookAhead : { false, true })
             {
                 TestModule t (5);
-                t.module.prepare (44100.0, 333, channels, channels);
+                t.module.prepare ({ 44100.0, 333, (juce::uint32) channels });
                 applySystemSettings (t.module, drive);
                 t.module.parameterChanged (CompressorModule::paramModernVintageButton, vintageWithLookAhead ? 1.0f : 0.0f);
                 t.module.parameterChanged (CompressorModule::paramLookAheadButton, vintageWithLookAhead ? 1.0f : 0.0f);
@@ -281,7 +281,7 @@ TEST (CompressorModule, StaysBoundedOnLoudNoise)
                 {
                     t.clock.now += 8;
                     fillNoise (buffer, noise, 10.0f);
-                    t.module.processBlock (buffer);
+                    t.module.process (buffer);
                     expectFiniteAndBounded (buffer, 1.0f);
                 }
             }
@@ -293,14 +293,14 @@ TEST (CompressorModule, SystemSettingsGiveASaneLevel)
     for (const float drive : { 0.0f, 0.5f, 1.0f })
     {
         TestModule t;
-        t.module.prepare (sampleRate, 480, 2, 2);
+        t.module.prepare ({ sampleRate, 480, 2 });
         applySystemSettings (t.module, drive);
 
         juce::AudioBuffer<float> buffer (2, 480);
         for (int block = 0; block < 50; ++block)
         {
             fillSine (buffer, 440.0, sampleRate, 0.1f, block * 480);
-            t.module.processBlock (buffer);
+            t.module.process (buffer);
         }
 
         for (int ch = 0; ch < 2; ++ch)
@@ -328,13 +328,13 @@ TEST (CompressorModule, InternalSideChainSendsTheDetectorSignalAndLinkChoosesIts
         module.parameterChanged (CompressorModule::paramInternalSCButton, 1.0f);
         module.parameterChanged (CompressorModule::paramLinkUnlinkButton, c.link);
         module.parameterChanged (CompressorModule::paramMasterGain, 1.0f);
-        module.prepare (44100.0, 128, 2);
+        module.prepare ({ 44100.0, 128, 2 });
 
         juce::Random noise (3);
         juce::AudioBuffer<float> buffer (2, 128);
         fillNoise (buffer, noise, 0.5f);
         const juce::AudioBuffer<float> input (buffer);
-        module.processBlock (buffer);
+        module.process (buffer);
 
         for (int i = 0; i < 128; ++i)
         {
@@ -350,7 +350,7 @@ TEST (CompressorModule, LookAheadDelaysTheDrySignalWithTheMainPath)
     module.parameterChanged (CompressorModule::paramLookAheadButton, 1.0f);
     module.parameterChanged (CompressorModule::paramMix, 1.0f);
     module.parameterChanged (CompressorModule::paramMasterGain, 1.0f);
-    module.prepare (44100.0, 64, 1);
+    module.prepare ({ 44100.0, 64, 1 });
 
     const int delay = (int) std::round (44100.0 * CompressorModule::lookAheadMs / 1000.0);
     juce::AudioBuffer<float> buffer (1, 64);
@@ -360,7 +360,7 @@ TEST (CompressorModule, LookAheadDelaysTheDrySignalWithTheMainPath)
         for (int i = 0; i < 64; ++i)
             buffer.setSample (0, i, (float) (block * 64 + i + 1) / 256.0f);
         input.insert (input.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 64);
-        module.processBlock (buffer);
+        module.process (buffer);
         output.insert (output.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 64);
     }
 
@@ -377,19 +377,19 @@ TEST (CompressorModule, LimiterThresholdDriftsWithTheClipperSetting)
 
     TestModule t (seed);
     t.module.parameterChanged (CompressorModule::paramClipperSlider, -6.0f);
-    t.module.prepare (44100.0, 64, 2);
+    t.module.prepare ({ 44100.0, 64, 2 });
     EXPECT_EQ (t.module.getLimiter().getThreshold(), -6.0f);
 
     juce::AudioBuffer<float> buffer (2, 64);
     buffer.clear();
     t.clock.now = 10000;
-    t.module.processBlock (buffer);
+    t.module.process (buffer);
     EXPECT_FLOAT_EQ (t.module.getLimiter().getThreshold(), (3.0f * drift + 1.0f) * -6.0f);
 
     // the same drift again is not applied, even after a new clipper setting and a long wait
     t.module.parameterChanged (CompressorModule::paramClipperSlider, -3.0f);
     t.random.setSeed (seed);
     t.clock.now = 1000000;
-    t.module.processBlock (buffer);
+    t.module.process (buffer);
     EXPECT_EQ (t.module.getLimiter().getThreshold(), -3.0f);
 }

@@ -113,15 +113,15 @@ TEST (FilterBank, BandCurvesAtTheirCentre)
     struct Case
     {
         FilterBank::Balance curve;
-        int peakType, mu;
+        bool bellPeak, halveQ;
         double expectedCentreDb;
     };
 
     const Case cases[] = {
-        { FilterBank::peak1, 0, 0, 0.0 }, // band-pass: unity gain at the centre
-        { FilterBank::peak3, 0, 1, 0.0 },
-        { FilterBank::peak1, 1, 0, 6.0206 }, // bell: gain factor 2
-        { FilterBank::peak2, 1, 1, 6.0206 },
+        { FilterBank::peak1, false, false, 0.0 }, // band-pass: unity gain at the centre
+        { FilterBank::peak3, false, true, 0.0 },
+        { FilterBank::peak1, true, false, 6.0206 }, // bell: gain factor 2
+        { FilterBank::peak2, true, true, 6.0206 },
     };
 
     for (double fs : { 44100.0, 96000.0 })
@@ -129,12 +129,12 @@ TEST (FilterBank, BandCurvesAtTheirCentre)
             for (auto& c : cases)
             {
                 Bank band (fs, { FilterBank::bandOne });
-                band.bank.updateNotchPeakFilter1 ((float) f, c.curve, 1.8f, c.peakType, c.mu);
+                band.bank.updateNotchPeakFilter1 ((float) f, c.curve, 1.8f, c.bellPeak, c.halveQ);
                 EXPECT_NEAR (dB (band.bank.getMagnitudeForFrequency (f)), c.expectedCentreDb, 0.01)
-                    << fs << " " << f << " curve " << c.curve << " type " << c.peakType;
+                    << fs << " " << f << " curve " << c.curve << " bell " << c.bellPeak;
                 // far from the centre a band-pass falls away and a bell returns to unity
                 const auto far = dB (band.bank.getMagnitudeForFrequency (f / 8.0));
-                if (c.peakType == 0)
+                if (! c.bellPeak)
                     EXPECT_LT (far, -10.0);
                 else
                     EXPECT_NEAR (far, 0.0, 0.5);
@@ -146,13 +146,13 @@ TEST (FilterBank, NotchIsDeepAtItsCentreAndMuPlaysNoPart)
     for (auto curve : { FilterBank::notch3, FilterBank::notch2, FilterBank::notch1 })
     {
         Bank band (48000.0, { FilterBank::bandTwo });
-        band.bank.updateNotchPeakFilter2 (1000.0f, curve, 4.36f, 1, 0);
+        band.bank.updateNotchPeakFilter2 (1000.0f, curve, 4.36f, true, false);
         const auto withoutMu = band.bank.getCoefficients (FilterBank::bandTwo);
         EXPECT_LT (dB (band.bank.getMagnitudeForFrequency (1000.0)), -60.0);
         EXPECT_LT (dB (band.measuredGain (1000.0)), -40.0);
         EXPECT_NEAR (dB (band.bank.getMagnitudeForFrequency (100.0)), 0.0, 0.2);
 
-        band.bank.updateNotchPeakFilter2 (1000.0f, curve, 4.36f, 0, 1);
+        band.bank.updateNotchPeakFilter2 (1000.0f, curve, 4.36f, false, true);
         EXPECT_EQ (band.bank.getCoefficients (FilterBank::bandTwo), withoutMu);
     }
 }
@@ -162,8 +162,8 @@ TEST (FilterBank, MuHalvesThePeakQ)
     FilterBank a, b;
     a.prepare (44100.0, 64, 1);
     b.prepare (44100.0, 64, 1);
-    a.updateNotchPeakFilter1 (2000.0f, FilterBank::peak2, 6.6f, 1, 1);
-    b.updateNotchPeakFilter1 (2000.0f, FilterBank::peak2, 3.3f, 1, 0);
+    a.updateNotchPeakFilter1 (2000.0f, FilterBank::peak2, 6.6f, true, true);
+    b.updateNotchPeakFilter1 (2000.0f, FilterBank::peak2, 3.3f, true, false);
     EXPECT_EQ (a.getCoefficients (FilterBank::bandOne), b.getCoefficients (FilterBank::bandOne));
 }
 
@@ -171,10 +171,10 @@ TEST (FilterBank, CurveBeyondPeak3StoresTheFrequencyOnly)
 {
     FilterBank bank;
     bank.prepare (44100.0, 64, 1);
-    bank.updateNotchPeakFilter1 (1000.0f, FilterBank::peak1, 1.0f, 1, 0);
+    bank.updateNotchPeakFilter1 (1000.0f, FilterBank::peak1, 1.0f, true, false);
     const auto before = bank.getCoefficients (FilterBank::bandOne);
 
-    bank.updateNotchPeakFilter1 (3000.0f, (FilterBank::Balance) 7, 1.0f, 1, 0);
+    bank.updateNotchPeakFilter1 (3000.0f, (FilterBank::Balance) 7, 1.0f, true, false);
     EXPECT_EQ (bank.getBandOneFrequency(), 3000.0f);
     EXPECT_EQ ((int) bank.getLastCurve(), 7);
     EXPECT_EQ (bank.getCoefficients (FilterBank::bandOne), before);
@@ -182,8 +182,8 @@ TEST (FilterBank, CurveBeyondPeak3StoresTheFrequencyOnly)
 
 TEST (FilterBank, BellClampsItsFrequencyAtTwoHertz)
 {
-    const auto low = FilterBank::designBand (0.5f, 44100.0f, FilterBank::peak1, 1.0f, 1, 0);
-    const auto two = FilterBank::designBand (2.0f, 44100.0f, FilterBank::peak1, 1.0f, 1, 0);
+    const auto low = FilterBank::designBand (0.5f, 44100.0f, FilterBank::peak1, 1.0f, true, false);
+    const auto two = FilterBank::designBand (2.0f, 44100.0f, FilterBank::peak1, 1.0f, true, false);
     EXPECT_EQ (low, two);
 }
 

@@ -8,9 +8,6 @@ constexpr float butterworthResonance = 0.70710678f;
 // the DI engine's faint stage-cascade saturation
 constexpr float diStageAmount = 0.04f;
 
-// the own oversampler's up-and-down pass delays the dry copy by this much
-constexpr int ownOversamplerLatency = 20;
-
 enum class Effect
 {
     stored,
@@ -23,8 +20,7 @@ enum class Effect
     highShelfGain,
     secondShelfGain,
     highBands,
-    mix,
-    oversampling
+    mix
 };
 
 struct ParameterEntry
@@ -53,8 +49,7 @@ void setCutoff (juce::dsp::StateVariableTPTFilter<float>& filter, float frequenc
 }
 } // namespace
 
-ColourModule::ColourModule (int channels, int, int)
-    : numChannels (juce::jmax (0, channels))
+ColourModule::ColourModule()
 {
     for (auto* filter : { &diHighpassFilter, &highShelfFilter, &secondShelfFilter })
     {
@@ -65,48 +60,27 @@ ColourModule::ColourModule (int channels, int, int)
     saturationStageA.setCascadeMode (0);
     saturationStageB.setCascadeMode (0);
     diStage.setCascadeMode (1);
-
-    buildOversamplers (juce::jmax (1, numChannels));
 }
 
 ColourModule::~ColourModule() = default;
 
-void ColourModule::buildOversamplers (int channels)
+void ColourModule::prepare (const juce::dsp::ProcessSpec& processSpec)
 {
-    using Oversampler = juce::dsp::Oversampling<float>;
-    const auto type = Oversampler::filterHalfBandFIREquiripple;
-    oversampler2x = std::make_unique<Oversampler> ((size_t) channels, 1, type, true, true);
-    oversampler4x = std::make_unique<Oversampler> ((size_t) channels, 2, type, true, true);
-    oversampler8x = std::make_unique<Oversampler> ((size_t) channels, 3, type, true, true);
-    oversamplerChannels = channels;
-}
-
-void ColourModule::prepareToPlay (double newSampleRate, int newBlockSize, int channels, int)
-{
+    const auto newSampleRate = processSpec.sampleRate;
     sampleRate = (int) newSampleRate;
-    numChannels = juce::jmax (0, channels);
-    blockSize = juce::jmax (1, newBlockSize);
-    context.setRateRatio (1);
-    context.setSampleRate (newSampleRate);
+    numChannels = (int) processSpec.numChannels;
+    blockSize = juce::jmax (1, (int) processSpec.maximumBlockSize);
+    // the DI stage runs at the base rate; the two saturator stages are clip cascades, which have
+    // no rate-dependent coefficient
+    const juce::dsp::ProcessSpec stageSpec { newSampleRate, (juce::uint32) blockSize, (juce::uint32) juce::jmax (1, numChannels) };
+    for (auto* stage : { &saturationStageA, &saturationStageB, &diStage })
+        stage->prepare (stageSpec);
 
     const int workChannels = juce::jmax (1, numChannels);
     const auto rate = (double) sampleRate;
 
-    if (workChannels != oversamplerChannels)
-        buildOversamplers (workChannels);
-    for (auto* oversampler : { oversampler2x.get(), oversampler4x.get(), oversampler8x.get() })
-    {
-        oversampler->initProcessing ((size_t) blockSize);
-        oversampler->reset();
-    }
-    overSampling.prepare ((float) rate, blockSize, workChannels);
-    oversampledBuffer.setSize (workChannels, 2 * blockSize);
-
     for (auto* buffer : { &dryBuffer, &midBuffer, &sideBuffer, &bandBuffer, &secondBandBuffer })
         buffer->setSize (workChannels, blockSize);
-
-    dryDelay.prepare (rate, blockSize, workChannels, (int) std::ceil (oversampler8x->getLatencyInSamples()) + ownOversamplerLatency);
-    rebuildOversamplingState();
 
     mixer.prepareToPlay (rate, blockSize, workChannels);
     applyMixer();
@@ -140,6 +114,13 @@ void ColourModule::prepareToPlay (double newSampleRate, int newBlockSize, int ch
     prepared = true;
 }
 
+void ColourModule::reset()
+{
+    bandLimitFilter.reset();
+    for (auto* filter : { &diHighpassFilter, &highShelfFilter, &secondShelfFilter })
+        filter->reset();
+}
+
 //==============================================================================
 void ColourModule::parameterChanged (const juce::String& parameterID, float newValue)
 {
@@ -164,9 +145,7 @@ void ColourModule::parameterChanged (const juce::String& parameterID, float newV
         { paramIsolateButton, &ColourModule::isolateButton, Effect::stored },
         { paramTrimSlider, &ColourModule::trim, Effect::trimGain },
         { paramRevButton, &ColourModule::revButton, Effect::stored },
-        { paramOversamplingButton, &ColourModule::oversamplingButton, Effect::oversampling },
         { paramSatOrderButton, &ColourModule::satOrderButton, Effect::stored },
-        { paramOversamplingTypeSlider, &ColourModule::oversamplingType, Effect::oversampling },
         { paramLpButton, &ColourModule::lpButton, Effect::diFilter },
         { paramHpButton, &ColourModule::hpButton, Effect::diFilter },
         { paramInputSatLogic, &ColourModule::inputSatLogic, Effect::stored },
@@ -222,9 +201,6 @@ void ColourModule::parameterChanged (const juce::String& parameterID, float newV
             case Effect::mix:
                 applyMixer();
                 break;
-            case Effect::oversampling:
-                pendingChanges.fetch_or (pendingOversampling);
-                break;
         }
         return;
     }
@@ -238,8 +214,6 @@ void ColourModule::applyPendingChanges()
         applyDIFilter();
     if ((pending & pendingHighBands) != 0)
         applyHighBands();
-    if ((pending & pendingOversampling) != 0)
-        rebuildOversamplingState();
 }
 
 void ColourModule::applyStageAmounts (float amount)
@@ -268,31 +242,6 @@ void ColourModule::applyHighBands()
 void ColourModule::applyMixer()
 {
     mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, 1.0f - mixKnob.load()));
-}
-
-void ColourModule::rebuildOversamplingState()
-{
-    oversamplingActive = oversamplingButton.load() != 0.0f;
-    activeOversamplingType = (int) oversamplingType.load();
-
-    dryDelaySamples = 0;
-    if (oversamplingActive)
-    {
-        if (activeOversamplingType == 0)
-            dryDelaySamples = ownOversamplerLatency;
-        else if (activeOversamplingType == 1)
-            dryDelaySamples = (int) oversampler2x->getLatencyInSamples();
-        else if (activeOversamplingType == 2)
-        {
-            if (sampleRate <= 48000)
-                dryDelaySamples = (int) oversampler8x->getLatencyInSamples();
-            else if (sampleRate == 88200 || sampleRate == 96000)
-                dryDelaySamples = (int) oversampler4x->getLatencyInSamples();
-        }
-    }
-
-    dryDelay.setDelay (dryDelaySamples);
-    dryDelay.setBypass (! oversamplingActive);
 }
 
 //==============================================================================
@@ -450,59 +399,7 @@ void ColourModule::processSaturator (juce::AudioBuffer<float>& buffer)
         return;
     }
 
-    juce::dsp::AudioBlock<float> block (buffer);
-
-    if (! oversamplingActive)
-    {
-        renderSaturatorStages (block);
-        return;
-    }
-
-    switch (activeOversamplingType)
-    {
-        case 0:
-        {
-            oversampledBuffer.setSize (buffer.getNumChannels(), 2 * buffer.getNumSamples(), false, false, true);
-            overSampling.process (buffer, oversampledBuffer);
-            renderSaturatorStages (juce::dsp::AudioBlock<float> (oversampledBuffer));
-            overSampling.decimator (buffer, oversampledBuffer);
-            break;
-        }
-        case 1:
-        {
-            auto up = oversampler2x->processSamplesUp (block);
-            renderSaturatorStages (up);
-            oversampler2x->processSamplesDown (block);
-            break;
-        }
-        case 2:
-            processHD (buffer);
-            break;
-        default:
-            renderSaturatorStages (block);
-            break;
-    }
-}
-
-void ColourModule::processHD (juce::AudioBuffer<float>& buffer)
-{
-    juce::dsp::AudioBlock<float> block (buffer);
-    juce::dsp::Oversampling<float>* oversampler = nullptr;
-
-    if (sampleRate <= 48000)
-        oversampler = oversampler8x.get();
-    else if (sampleRate == 88200 || sampleRate == 96000)
-        oversampler = oversampler4x.get();
-
-    if (oversampler == nullptr)
-    {
-        renderSaturatorStages (block);
-        return;
-    }
-
-    auto up = oversampler->processSamplesUp (block);
-    renderSaturatorStages (up);
-    oversampler->processSamplesDown (block);
+    renderSaturatorStages (juce::dsp::AudioBlock<float> (buffer));
 }
 
 //==============================================================================
@@ -579,7 +476,7 @@ void ColourModule::runDIEngine (juce::AudioBuffer<float>& buffer)
 }
 
 //==============================================================================
-void ColourModule::processBlock (juce::AudioBuffer<float>& buffer)
+void ColourModule::process (juce::AudioBuffer<float>& buffer)
 {
     if (! prepared)
         return;
@@ -634,9 +531,6 @@ void ColourModule::processBlock (juce::AudioBuffer<float>& buffer)
         encode (dryBuffer);
         mixMidAndSide (midBuffer, sideBuffer, dryBuffer);
     }
-
-    if (oversamplingActive)
-        dryDelay.process (dryBuffer);
 
     mixer.processBlock (dryBuffer, noMidi);
     copyBuffer (io, dryBuffer);

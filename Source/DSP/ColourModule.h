@@ -5,14 +5,10 @@
 #include "DSP/BandLimitFilter.h"
 #include "DSP/DryWetMixer.h"
 #include "DSP/DriftSource.h"
-#include "DSP/AlignmentDelay.h"
 #include "DSP/OutputGain.h"
-#include "DSP/HoldOversampler.h"
 #include "DSP/SaturationStage.h"
-#include "DSP/Stk.h"
 
 #include <atomic>
-#include <memory>
 
 /**
     The DI box and saturator: input polarity and trim, an optional mid/side split, a
@@ -21,27 +17,30 @@
     gains and a dry/wet mixer.
 
     Parameters are addressed by string identifiers through parameterChanged(), from any
-    thread. Values and stage amounts are atomics; settings that rewrite filter states, the
-    mixer or the oversampling are flagged and taken over by the audio thread at the start
+    thread. Values and stage amounts are atomics; settings that rewrite filter states are flagged and taken over by the audio thread at the start
     of the next block, so no thread ever sees a half-written filter.
 */
 class ColourModule
 {
 public:
-    /** Builds the module for the given channel count; the other two arguments are not used. */
-    ColourModule (int numChannels, int, int);
+    /** Builds the module; it processes nothing until prepared. */
+    ColourModule();
     ~ColourModule();
 
-    /** Prepares every block for the rate, block size and channel count; the last argument is not used. */
-    void prepareToPlay (double sampleRate, int blockSize, int numChannels, int);
+    /** Prepares every block for the spec's rate, block size and channel count (allocates) and
+        clears the filter states; settings are kept. */
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    /** Clears the filter states; settings, gains and drift are kept. */
+    void reset();
 
     /** Processes the buffer in place; before the first prepare the buffer is left untouched. */
-    void processBlock (juce::AudioBuffer<float>& buffer);
+    void process (juce::AudioBuffer<float>& buffer);
 
     /** Stores a parameter value and applies it; identifiers the module does not know are ignored. */
     void parameterChanged (const juce::String& parameterID, float newValue);
 
-    /** Takes over flagged settings (filters, mixer, oversampling); processBlock calls it first. */
+    /** Takes over flagged settings (filters); process calls it first. */
     void applyPendingChanges();
 
     /** The drift's random draws and clock; replace them before processing to control the drift. */
@@ -57,8 +56,6 @@ public:
     const BandLimitFilter& getBandLimitFilter() const noexcept { return bandLimitFilter; }
     /** The most recently applied drift, -1 before the first. */
     float getPreviousDrift() const noexcept { return previousDrift; }
-    /** The delay of the dry copy in samples, following the internal oversampling. */
-    int getDryDelaySamples() const noexcept { return dryDelaySamples; }
 
     //==============================================================================
     static inline const juce::String paramGuiSwitchButton { "guisw" };
@@ -81,9 +78,7 @@ public:
     static inline const juce::String paramIsolateButton { "isobtn" };
     static inline const juce::String paramTrimSlider { "trim" };
     static inline const juce::String paramRevButton { "revbtn" };
-    static inline const juce::String paramOversamplingButton { "oversample" };
     static inline const juce::String paramSatOrderButton { "satorder" };
-    static inline const juce::String paramOversamplingTypeSlider { "oversampletype" };
     static inline const juce::String paramLpButton { "lpbtn" };
     static inline const juce::String paramHpButton { "hpbtn" };
     static inline const juce::String paramInputSatLogic { "insatlog" };
@@ -128,9 +123,7 @@ public:
     std::atomic<float> isolateButton { 0.0f }; /**< 1 with mid/side 1 or 2: the processed component alone */
     std::atomic<float> trim { 1.0f }; /**< input gain, linear */
     std::atomic<float> revButton { 0.0f }; /**< DI filter topology */
-    std::atomic<float> oversamplingButton { 0.0f }; /**< non-zero: the saturator runs oversampled */
     std::atomic<float> satOrderButton { 0.0f }; /**< non-zero: saturator before the DI engine */
-    std::atomic<float> oversamplingType { 1.0f }; /**< 0 own 2x, 1 framework 2x, 2 framework 8x/4x */
     std::atomic<float> lpButton { 0.0f }; /**< DI low-pass on when non-zero */
     std::atomic<float> hpButton { 1.0f }; /**< DI high-pass on when non-zero */
     std::atomic<float> inputSatLogic { 1.0f }; /**< input gain routing, with compatibility */
@@ -149,16 +142,13 @@ private:
     {
         pendingDIFilter = 1u << 0,
         pendingHighBands = 1u << 1,
-        pendingMixer = 1u << 2,
-        pendingOversampling = 1u << 3
+        pendingMixer = 1u << 2
     };
 
     void applyStageAmounts (float amount);
     void applyDIFilter();
     void applyHighBands();
     void applyMixer();
-    void rebuildOversamplingState();
-    void buildOversamplers (int channels);
 
     int midSideMode() const noexcept;
     bool isStereo (const juce::AudioBuffer<float>& buffer) const noexcept { return buffer.getNumChannels() == 2; }
@@ -168,7 +158,6 @@ private:
     void processOutputGains (juce::AudioBuffer<float>& buffer);
     void processSaturator (juce::AudioBuffer<float>& buffer);
     void renderSaturatorStages (juce::dsp::AudioBlock<float> block);
-    void processHD (juce::AudioBuffer<float>& buffer);
     void runDIEngine (juce::AudioBuffer<float>& buffer);
     void applyDrift();
 
@@ -177,27 +166,16 @@ private:
     int sampleRate = 44100;
     int blockSize = 512;
 
-    // the context outlives the stages: they are declared after it and destroyed before it
-    stk::Stk context;
-    SaturationStage saturationStageA { context };
-    SaturationStage saturationStageB { context };
-    SaturationStage diStage { context };
+    SaturationStage saturationStageA;
+    SaturationStage saturationStageB;
+    SaturationStage diStage;
 
     BandLimitFilter bandLimitFilter;
     juce::dsp::StateVariableTPTFilter<float> diHighpassFilter, highShelfFilter, secondShelfFilter;
     OutputGain trimGain, inMidSideGain, outMidSideGain, outputGain, highShelfGain, secondShelfGain;
     DryWetMixer mixer;
-    AlignmentDelay dryDelay;
-    HoldOversampler overSampling;
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler2x, oversampler4x, oversampler8x;
-    int oversamplerChannels = 0;
 
-    juce::AudioBuffer<float> dryBuffer, midBuffer, sideBuffer, bandBuffer, secondBandBuffer, oversampledBuffer;
-
-    // the oversampling in use, taken over together with the dry delay
-    bool oversamplingActive = false;
-    int activeOversamplingType = 1;
-    int dryDelaySamples = 0;
+    juce::AudioBuffer<float> dryBuffer, midBuffer, sideBuffer, bandBuffer, secondBandBuffer;
 
     std::atomic<juce::uint32> pendingChanges { 0 };
     juce::MidiBuffer noMidi;

@@ -64,16 +64,11 @@ CompressorModule::CompressorModule()
 
 CompressorModule::~CompressorModule() = default;
 
-void CompressorModule::prepare (double newSampleRate, int newBlockSize, int numInputChannels, int numOutputChannels)
+void CompressorModule::prepare (const juce::dsp::ProcessSpec& processSpec)
 {
-    prepare (newSampleRate, newBlockSize, juce::jmax (numInputChannels, numOutputChannels));
-}
-
-void CompressorModule::prepare (double newSampleRate, int newBlockSize, int channels)
-{
-    sampleRate = newSampleRate;
-    blockSize = juce::jmax (1, newBlockSize);
-    numChannels = juce::jmax (1, channels);
+    sampleRate = processSpec.sampleRate;
+    blockSize = juce::jmax (1, (int) processSpec.maximumBlockSize);
+    numChannels = juce::jmax (1, (int) processSpec.numChannels);
 
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels };
 
@@ -87,6 +82,10 @@ void CompressorModule::prepare (double newSampleRate, int newBlockSize, int chan
 
     compressor.prepare (spec);
     limiter.prepare (spec);
+
+    // every stage of this module is a clip cascade: the rate sets no coefficient they use
+    for (auto* stage : { &classStageOut1, &classStageOut2, &classStageIn1, &classStageIn2, &modernStage, &vintageStage, &reductionStageA, &reductionStageB })
+        stage->prepare (spec);
 
     const auto lookAheadSamples = (int) std::round (sampleRate * lookAheadMs / 1000.0);
     for (auto* delay : { &lookAheadDelay, &dryLookAheadDelay })
@@ -114,6 +113,18 @@ void CompressorModule::prepare (double newSampleRate, int newBlockSize, int chan
     crestFactorSquared = 1.0f;
     pendingFrequencies.store (0);
     prepared = true;
+}
+
+void CompressorModule::reset()
+{
+    mainEqualiser.reset();
+    detectorEqualiser.reset();
+    detectorHighpass.reset();
+    compressor.reset();
+    limiter.reset();
+    lookAheadDelay.reset();
+    dryLookAheadDelay.reset();
+    crestFactorSquared = 1.0f;
 }
 
 //==============================================================================
@@ -425,7 +436,7 @@ void CompressorModule::applyLimiterDrift()
 }
 
 //==============================================================================
-void CompressorModule::processBlock (juce::AudioBuffer<float>& buffer)
+void CompressorModule::process (juce::AudioBuffer<float>& buffer)
 {
     if (! prepared)
         return;

@@ -10,7 +10,6 @@
 #include "DSP/BrickWallLimiter.h"
 #include "DSP/OutputGain.h"
 #include "DSP/SaturationStage.h"
-#include "DSP/Stk.h"
 
 #include <atomic>
 
@@ -30,15 +29,16 @@ public:
     CompressorModule();
     ~CompressorModule();
 
-    /** Prepares every block for the rate, the block size and the channel count. */
-    void prepare (double sampleRate, int blockSize, int numChannels);
+    /** Prepares every block for the spec's rate, block size and channel count (at least one;
+        allocates) and clears the filter states; settings are kept. */
+    void prepare (const juce::dsp::ProcessSpec& spec);
 
-    /** Prepares for the larger of the input and output channel counts. */
-    void prepare (double sampleRate, int blockSize, int numInputChannels, int numOutputChannels);
+    /** Clears the filters, detectors, look-ahead delays and the crest-factor estimate; settings are kept. */
+    void reset();
 
     /** Processes the buffer in place; the buffer's input is the mixer's dry signal.
         Before the first prepare the buffer is left untouched. */
-    void processBlock (juce::AudioBuffer<float>& buffer);
+    void process (juce::AudioBuffer<float>& buffer);
 
     /** Stores a parameter value and applies it; identifiers the module does not know are ignored. */
     void parameterChanged (const juce::String& parameterID, float newValue);
@@ -47,7 +47,7 @@ public:
         release parameter change restores the plain value. */
     void setCompressorReleaseTime (float releaseMs);
 
-    /** Takes over flagged filter frequencies; processBlock calls it first. */
+    /** Takes over flagged filter frequencies; process calls it first. */
     void applyPendingChanges();
 
     /** Reseeds the generator behind the vintage stages' jitter. */
@@ -194,12 +194,10 @@ private:
     double sampleRate = 44100.0;
     int blockSize = 512;
 
-    // the context outlives the stages: they are declared after it and destroyed before it
-    stk::Stk context;
-    SaturationStage classStageOut1 { context }, classStageOut2 { context };
-    SaturationStage classStageIn1 { context }, classStageIn2 { context };
-    SaturationStage modernStage { context }, vintageStage { context };
-    SaturationStage reductionStageA { context }, reductionStageB { context };
+    SaturationStage classStageOut1, classStageOut2;
+    SaturationStage classStageIn1, classStageIn2;
+    SaturationStage modernStage, vintageStage;
+    SaturationStage reductionStageA, reductionStageB;
 
     Compressor<float> compressor;
     BrickWallLimiter<float> limiter;

@@ -82,13 +82,13 @@ void FilterBank::updateHighCutoffFilter (float frequency)
     sections[highCutSecondOrder].set (c, 2.0f * c, c, 2.0f * c * (1.0f - m * m), c * (1.0f - m + m * m));
 }
 
-std::array<float, 5> FilterBank::designBand (float f, float fs, Balance curve, float q, int peakType, int mu)
+std::array<float, 5> FilterBank::designBand (float f, float fs, Balance curve, float q, bool bellPeak, bool halveQ)
 {
     const auto pi = juce::MathConstants<float>::pi;
 
     if (curve <= notch1)
     {
-        // notch: the peak type and the Mu flag play no part
+        // notch: the peak shape and the q halving play no part
         const auto m = 1.0f / std::tan (pi * f / fs);
         const auto r = 1.0f / q;
         const auto c = 1.0f / (1.0f + m * r + m * m);
@@ -97,14 +97,14 @@ std::array<float, 5> FilterBank::designBand (float f, float fs, Balance curve, f
         return { b0, b1, b0, b1, c * (1.0f - m * r + m * m) };
     }
 
-    const auto qq = mu != 0 ? q / 2.0f : q;
+    const auto qq = halveQ ? q / 2.0f : q;
 
-    if (peakType != 0)
+    if (bellPeak)
     {
         // bell with a fixed gain factor of 2 (+6.02 dB) at the centre
-        const auto w = 2.0f * pi * juce::jmax (f, 2.0f) / fs;
+        const auto w = 2.0f * pi * juce::jmax (f, minimumBellFrequency) / fs;
         const auto alpha = std::sin (w) / (2.0f * qq);
-        const auto A = 1.4142135f;
+        const auto A = bellGainRoot;
         const auto a0 = 1.0f + alpha / A;
         const auto b1 = -2.0f * std::cos (w) / a0;
         return { (1.0f + alpha * A) / a0, b1, (1.0f - alpha * A) / a0, b1, (1.0f - alpha / A) / a0 };
@@ -117,27 +117,27 @@ std::array<float, 5> FilterBank::designBand (float f, float fs, Balance curve, f
     return { c * m * r, 0.0f, -c * m * r, 2.0f * c * (1.0f - m * m), c * (1.0f - m * r + m * m) };
 }
 
-void FilterBank::updateBand (Section& section, float frequency, Balance curve, float q, int peakType, int mu)
+void FilterBank::updateBand (Section& section, float frequency, Balance curve, float q, bool bellPeak, bool halveQ)
 {
     lastCurve.store ((int) curve, std::memory_order_relaxed);
 
     if ((int) curve > peak3 || (int) curve < notch3)
         return;
 
-    const auto c = designBand (frequency, (float) spec.sampleRate, curve, q, peakType, mu);
+    const auto c = designBand (frequency, (float) spec.sampleRate, curve, q, bellPeak, halveQ);
     section.set (c[0], c[1], c[2], c[3], c[4]);
 }
 
-void FilterBank::updateNotchPeakFilter1 (float frequency, Balance curve, float q, int peakType, int mu)
+void FilterBank::updateNotchPeakFilter1 (float frequency, Balance curve, float q, bool bellPeak, bool halveQ)
 {
     bandOneFrequency.store (frequency, std::memory_order_relaxed);
-    updateBand (sections[bandOne], frequency, curve, q, peakType, mu);
+    updateBand (sections[bandOne], frequency, curve, q, bellPeak, halveQ);
 }
 
-void FilterBank::updateNotchPeakFilter2 (float frequency, Balance curve, float q, int peakType, int mu)
+void FilterBank::updateNotchPeakFilter2 (float frequency, Balance curve, float q, bool bellPeak, bool halveQ)
 {
     bandTwoFrequency.store (frequency, std::memory_order_relaxed);
-    updateBand (sections[bandTwo], frequency, curve, q, peakType, mu);
+    updateBand (sections[bandTwo], frequency, curve, q, bellPeak, halveQ);
 }
 
 void FilterBank::process (juce::AudioBuffer<float>& buffer) noexcept

@@ -62,11 +62,13 @@ public:
     /** Third-order Butterworth low-pass at the given frequency, into stages 4 and 5. */
     void updateHighCutoffFilter (float frequency);
 
-    /** Band 1: stores the frequency and curve; designs stage 2 unless the curve is beyond Peak-3. */
-    void updateNotchPeakFilter1 (float frequency, Balance curve, float q, int peakType, int mu);
+    /** Band 1: stores the frequency and curve; designs stage 2 unless the curve is beyond Peak-3.
+        A peak curve is a bell when bellPeak is set, a unity band-pass otherwise; halveQ (the Mu
+        switch) halves the q of a peak curve. Neither plays a part in a notch. */
+    void updateNotchPeakFilter1 (float frequency, Balance curve, float q, bool bellPeak, bool halveQ);
 
     /** Band 2: as band 1, into stage 3. */
-    void updateNotchPeakFilter2 (float frequency, Balance curve, float q, int peakType, int mu);
+    void updateNotchPeakFilter2 (float frequency, Balance curve, float q, bool bellPeak, bool halveQ);
 
     /** Runs the six stages in order over the buffer, in place. */
     void process (juce::AudioBuffer<float>& buffer) noexcept;
@@ -101,10 +103,16 @@ public:
     };
 
     /** The band design: a notch for curves 0 to 2, a bell (+6.02 dB) or unity band-pass for 3 to 5. */
-    static std::array<float, 5> designBand (float frequency, float sampleRate, Balance curve, float q, int peakType, int mu);
+    static std::array<float, 5> designBand (float frequency, float sampleRate, Balance curve, float q, bool bellPeak, bool halveQ);
+
+    /** The bell's gain factor at its centre (2, +6.02 dB), as its square root. */
+    static constexpr float bellGainRoot = 1.4142135f;
+
+    /** The bell is designed at this frequency at least, Hz. */
+    static constexpr float minimumBellFrequency = 2.0f;
 
 private:
-    void updateBand (Section& section, float frequency, Balance curve, float q, int peakType, int mu);
+    void updateBand (Section& section, float frequency, Balance curve, float q, bool bellPeak, bool halveQ);
 
     juce::dsp::ProcessSpec spec { 44100.0, 1024, 1 };
     std::atomic<int> numChannels { 1 };

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "DSP/Stk.h"
-
 /** One-pole low-pass: z := (1 - b)·x + b·z, output z.
 
     The product b·z is taken in single precision and the sum in double before the state is
     stored as a float again; the saturation stage relies on exactly this rounding.
 */
-class OnePoleLowPass : public stk::DSPClient
+class OnePoleLowPass
 {
 public:
-    /** Creates a filter of the given context with b = 1 (the output holds its state). */
-    explicit OnePoleLowPass (stk::Stk& context) noexcept;
+    /** A filter with b = 1 (the output holds its state) and state 0. */
+    OnePoleLowPass() noexcept = default;
 
     /** Sets the pole b (0 passes the input, values towards 1 smooth more). */
     void setCoefficient (float newB) noexcept { b = newB; }

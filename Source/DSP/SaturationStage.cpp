@@ -12,16 +12,25 @@ const float kAltGainCompensate = std::pow (10.0f, 0.2f);
 const SaturationStage::RenderFunction SaturationStage::renderFunctions[2] = { &SaturationStage::cleanRender, &SaturationStage::satRender };
 const SaturationStage::CascadeFunction SaturationStage::cascadeFunctions[2] = { &SaturationStage::satClipCascade, &SaturationStage::satStageCascade };
 
-SaturationStage::SaturationStage (stk::Stk& ctx)
-    : AbsModule (ctx, "SaturationStage")
-    , dcBlocker (ctx)
+SaturationStage::SaturationStage()
 {
-    defineInput ("Left In", &leftIn);
-    defineInput ("Right In", &rightIn);
     // start the DC blocker where a silent input settles, so a new stage has no DC step
     dcBlocker.setState (zeroInputLevel);
     updateCoefficients();
-    ctx.addSampleRateAlert (this);
+}
+
+void SaturationStage::prepare (const juce::dsp::ProcessSpec& spec) noexcept
+{
+    if (! (spec.sampleRate > 0.0))
+        return;
+
+    sampleRate = spec.sampleRate;
+    updateCoefficients();
+}
+
+void SaturationStage::reset() noexcept
+{
+    dcBlocker.setState (zeroInputLevel);
 }
 
 void SaturationStage::cleanRender (float&) {}
@@ -84,20 +93,9 @@ float SaturationStage::satStageCascade (float v)
     return (d - z) * kAltGainCompensate;
 }
 
-void SaturationStage::sampleRateChanged (double, double)
-{
-    updateCoefficients();
-}
-
-void SaturationStage::reset() {}
-
 void SaturationStage::updateCoefficients() noexcept
 {
-    if (context == nullptr)
-        return;
-
-    // pole of a one-pole low-pass at 0.5 Hz; a ratio of 0 would mean no rate at all, read it as 1
+    // pole of a one-pole low-pass at 0.5 Hz: exp (-2·pi·0.5 / rate)
     constexpr double pi = 3.141592653589793238;
-    const double rate = context->getSampleRate() / static_cast<double> (std::max (context->getRateRatio(), 1u));
-    dcBlocker.setCoefficient (static_cast<float> (std::exp (-pi / rate)));
+    dcBlocker.setCoefficient (static_cast<float> (std::exp (-2.0 * pi * dcBlockerCornerHz / sampleRate)));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "DSP/AbsModule.h"
+#include <JuceHeader.h>
+
 #include "DSP/OnePoleLowPass.h"
 
 #include <algorithm>
@@ -19,15 +20,18 @@
     renders; the amount and both pointer selections are atomics, so a block may see the old
     or the new setting for some samples but never a torn one.
 
+    The stage cascade's DC blocker is designed for the rate given to prepare (44.1 kHz until
+    then); prepare with the rate the stage's own samples run at, unless an owner documents why not.
+
     @code
-    stk::Stk context;
-    SaturationStage stage (context);
+    SaturationStage stage;
+    stage.prepare ({ 48000.0, 512, 2 });
     stage.setAmount (0.5f);
     for (auto& sample : samples)
         stage.render (sample);          // or: (stage.*stage.getRender()) (sample);
     @endcode
 */
-class SaturationStage : public AbsModule
+class SaturationStage
 {
 public:
     /** Per-sample entry point, renders a sample in place. */
@@ -36,11 +40,22 @@ public:
     /** A shaping curve. */
     using CascadeFunction = float (SaturationStage::*) (float);
 
-    /** Builds a transparent stage on the context and subscribes it to rate changes. */
-    explicit SaturationStage (stk::Stk& context);
+    /** The rate the DC blocker is designed for until the first prepare. */
+    static constexpr double defaultSampleRate = 44100.0;
 
-    /** Unsubscribes from the context (done by the client base). */
-    ~SaturationStage() override = default;
+    /** Builds a transparent stage (clip cascade, amount off) for the default rate. */
+    SaturationStage();
+
+    /** Designs the DC blocker for the spec's sample rate (a rate that is not positive is
+        ignored); amount, curve and DC-blocker state are kept, so preparing again at the same
+        rate changes nothing. Does not allocate. */
+    void prepare (const juce::dsp::ProcessSpec& spec) noexcept;
+
+    /** Puts the DC blocker back where a silent input settles; amount and curve stay. */
+    void reset() noexcept;
+
+    /** The rate the DC blocker is designed for. */
+    double getSampleRate() const noexcept { return sampleRate; }
 
     /** Sets the blend of the shaped signal: above 1e-4 the stage switches on with the
         amount limited to 1, otherwise it switches off with amount 0. */
@@ -103,12 +118,6 @@ public:
         the stage's one-pole low-pass at 0.5 Hz, then +4 dB. Updates the DC-blocker state. */
     float satStageCascade (float v);
 
-    /** Recomputes the DC-blocker pole from the context's current rate. */
-    void sampleRateChanged (double newRate, double oldRate) override;
-
-    /** A stage keeps nothing that needs clearing: amount, curve and DC-blocker state stay. */
-    void reset() override;
-
     /** The DC blocker used by the stage cascade. */
     const OnePoleLowPass& getDCBlocker() const noexcept { return dcBlocker; }
 
@@ -123,8 +132,10 @@ private:
 
     void updateCoefficients() noexcept;
 
-    IBlock* leftIn = nullptr;
-    IBlock* rightIn = nullptr;
+    // the DC blocker's corner: a one-pole low-pass at 0.5 Hz, subtracted from the signal
+    static constexpr double dcBlockerCornerHz = 0.5;
+
+    double sampleRate = defaultSampleRate;
     std::atomic<float> amount { 0.5f };
     std::atomic<std::uint8_t> renderIndex { cleanRenderIndex };
     std::atomic<std::uint8_t> cascadeMode { 0 };

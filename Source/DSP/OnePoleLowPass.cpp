@@ -1,6 +1,0 @@
-#include "DSP/OnePoleLowPass.h"
-
-OnePoleLowPass::OnePoleLowPass (stk::Stk& ctx) noexcept
-    : stk::DSPClient (ctx)
-{
-}

@@ -1,0 +1,270 @@
+// Golden renders: fixed signals through the whole processor at a dozen settings, compared by a
+// checksum of every output sample's bits. Any change to the signal path that moves a single bit
+// shows here. When a change is meant to alter the sound, render the references before and after
+// and measure the difference:
+//     VESSIN_GOLDEN_WRITE=<folder>    writes each render as raw 32-bit floats (channel after channel)
+//     VESSIN_GOLDEN_COMPARE=<folder>  reports the peak difference to those files in dB of full scale
+// The drift is made reproducible through its seam: seeded draws and a clock that advances with
+// the rendered audio, so it does move during every render.
+
+#include "ProcessorTestSupport.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace vessin::test;
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int preparedBlock = 512;
+constexpr int renderLength = 96000; // two seconds
+
+struct GoldenCase
+{
+    const char* name;
+    Settings settings;
+    bool sideChain = false;
+    int hostBlock = preparedBlock;
+    // called before each host block with the block's index: automation, bypass, A/B
+    std::function<void (TestProcessor&, int)> duringPlayback = nullptr;
+    std::uint64_t checksum = 0;
+};
+
+// FNV-1a over the bit patterns of every sample, channel after channel
+std::uint64_t checksumOf (const juce::AudioBuffer<float>& b)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (int ch = 0; ch < b.getNumChannels(); ++ch)
+        for (int i = 0; i < b.getNumSamples(); ++i)
+        {
+            std::uint32_t bits;
+            const auto x = b.getSample (ch, i);
+            std::memcpy (&bits, &x, sizeof (bits));
+            for (int k = 0; k < 4; ++k)
+            {
+                h ^= (bits >> (8 * k)) & 0xffu;
+                h *= 1099511628211ull;
+            }
+        }
+    return h;
+}
+
+// a stereo programme: pink-ish noise with a rising sine sweep on top and a loud burst in the middle
+juce::AudioBuffer<float> makeProgramme()
+{
+    auto b = makeNoise (2, renderLength, 0.2f, 7);
+    double phase = 0.0;
+    for (int i = 0; i < renderLength; ++i)
+    {
+        const auto t = (double) i / renderLength;
+        phase += juce::MathConstants<double>::twoPi * 30.0 * std::pow (600.0, t) / sampleRate;
+        const auto envelope = (i > renderLength / 2 && i < renderLength / 2 + 6000) ? 1.6f : 0.4f;
+        for (int ch = 0; ch < 2; ++ch)
+            b.setSample (ch, i, b.getSample (ch, i) * (ch == 0 ? 1.0f : 0.8f) + envelope * (float) std::sin (phase + ch));
+    }
+    return b;
+}
+
+// a side-chain of kick-like bursts four times a second
+juce::AudioBuffer<float> makeSideChain()
+{
+    juce::AudioBuffer<float> b (2, renderLength);
+    for (int i = 0; i < renderLength; ++i)
+    {
+        const auto inBeat = i % 12000;
+        const auto x = (float) (std::exp (-inBeat / 1500.0) * std::sin (juce::MathConstants<double>::twoPi * 55.0 * inBeat / sampleRate));
+        b.setSample (0, i, x);
+        b.setSample (1, i, x);
+    }
+    return b;
+}
+
+juce::AudioBuffer<float> render (const GoldenCase& c)
+{
+    TestProcessor p (3);
+    p.setLayout (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo());
+    p.set (c.settings);
+    p.prepare (sampleRate, preparedBlock);
+
+    const auto programme = makeProgramme();
+    const auto side = makeSideChain();
+    juce::AudioBuffer<float> out (2, renderLength);
+    juce::AudioBuffer<float> block (4, c.hostBlock);
+
+    int index = 0;
+    for (int start = 0; start < renderLength; start += c.hostBlock, ++index)
+    {
+        if (c.duringPlayback != nullptr)
+            c.duringPlayback (p, index);
+
+        const auto n = juce::jmin (c.hostBlock, renderLength - start);
+        block.setSize (4, n, false, false, true);
+        block.clear();
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            block.copyFrom (ch, 0, programme, ch, start, n);
+            if (c.sideChain)
+                block.copyFrom (2 + ch, 0, side, ch, start, n);
+        }
+        p.process (block);
+        for (int ch = 0; ch < 2; ++ch)
+            out.copyFrom (ch, start, block, ch, 0, n);
+
+        // the drift clock follows the audio
+        p.clockMs = (juce::uint32) ((start + n) * 1000.0 / sampleRate);
+    }
+    return out;
+}
+
+// one parameter per block boundary, so the order of changes within a boundary never matters
+void sweepFilters (TestProcessor& p, int block)
+{
+    const auto t = (float) block / (float) (renderLength / preparedBlock);
+    switch (block % 3)
+    {
+        case 0: p.set (Param::lcut, 20.0f + 900.0f * t); break;
+        case 1: p.set (Param::hcut, 16000.0f - 14000.0f * t); break;
+        default: p.set (Param::np1, 200.0f + 5000.0f * t); break;
+    }
+}
+
+// a reproducible random walk over the parameters the dispatch cares most about
+void randomAutomation (TestProcessor& p, int block)
+{
+    static constexpr Param automated[] = { Param::lcut, Param::hcut, Param::np1, Param::np2, Param::np1st, Param::np2st,
+                                           Param::lcslope, Param::hcslope, Param::lcutres, Param::hcutres, Param::drive,
+                                           Param::mix, Param::moutvol, Param::amount, Param::amount2, Param::peaktype1,
+                                           Param::mubtn, Param::stepped, Param::wetdly, Param::envsw, Param::envsw2 };
+    juce::Random r (1000 + block);
+    const auto which = automated[(size_t) r.nextInt ((int) std::size (automated))];
+    auto* parameter = p->parameters.getParameter (FilterSetVessinAudioProcessor::getParameterID (which));
+    parameter->setValueNotifyingHost (r.nextFloat());
+}
+
+const std::vector<GoldenCase>& goldenCases()
+{
+    static const std::vector<GoldenCase> cases {
+        { "defaults", {}, false, preparedBlock, nullptr, 0x9bf6518c88b35787ull },
+        { "slopes 12 dB, resonant",
+          { { Param::lcut, 300.0f }, { Param::hcut, 4000.0f }, { Param::lcslope, 0.0f }, { Param::hcslope, 0.0f }, { Param::lcutres, 3.0f }, { Param::hcutres, 9.6f } },
+          false, preparedBlock, nullptr, 0xe87ade13f98db058ull },
+        { "slopes 24 dB",
+          { { Param::lcut, 150.0f }, { Param::hcut, 6000.0f }, { Param::lcslope, 1.0f }, { Param::hcslope, 1.0f }, { Param::lcutres, 0.5f } },
+          false, preparedBlock, nullptr, 0xa2103a1f98dbfe90ull },
+        { "slopes 18 dB, stepped",
+          { { Param::lcut, 333.0f }, { Param::hcut, 7777.0f }, { Param::lcslope, 2.0f }, { Param::hcslope, 2.0f }, { Param::hcutres, 6.0f }, { Param::stepped, 1.0f } },
+          false, preparedBlock, nullptr, 0x441abcf2f60714a6ull },
+        { "band curves, band-pass and bell, ranges",
+          { { Param::rio1, 1.0f }, { Param::np1, 700.0f }, { Param::np1st, 0.0f }, { Param::peaktype1, 1.0f }, { Param::rio2, 1.0f }, { Param::np2, 5000.0f }, { Param::np2st, 5.0f }, { Param::range2sw, 1.0f }, { Param::range2, 2.0f }, { Param::mubtn, 1.0f } },
+          false, preparedBlock, nullptr, 0x3aba77bbcf8d33cfull },
+        { "envelopes from the input",
+          { { Param::env1onoff, 1.0f }, { Param::amount, 0.6f }, { Param::attack, 1900.0f }, { Param::release, 120.0f }, { Param::env2onoff, 1.0f }, { Param::envsw2, 1.0f }, { Param::amount2, -0.4f }, { Param::hcut, 3000.0f }, { Param::envsp1, 0.0015f } },
+          false, preparedBlock, nullptr, 0x6cec1b3f3c307faull },
+        { "envelopes from the side-chain",
+          { { Param::sidechain, 1.0f }, { Param::env1onoff, 1.0f }, { Param::envsw, 1.0f }, { Param::rio1, 1.0f }, { Param::np1, 400.0f }, { Param::np1st, 4.0f }, { Param::amount, -0.5f }, { Param::env2onoff, 1.0f }, { Param::rio2, 1.0f }, { Param::amount2, 0.8f }, { Param::envtunelowcut, 6.0f } },
+          true, preparedBlock, nullptr, 0x272b40ab95201d3bull },
+        { "oversampling Intel.", { { Param::x2, 1.0f }, { Param::oversampletype, 0.0f }, { Param::drive, 0.4f } }, false, preparedBlock, nullptr, 0x49fc0877a7eee2ull },
+        { "oversampling Vintage", { { Param::x2, 1.0f }, { Param::oversampletype, 1.0f }, { Param::drive, 0.4f } }, false, preparedBlock, nullptr, 0x48175f00d905a4b6ull },
+        { "oversampling HD", { { Param::x2, 1.0f }, { Param::oversampletype, 2.0f }, { Param::drive, 0.4f } }, false, preparedBlock, nullptr, 0x5f59da9f91e7901eull },
+        { "drive before the filters, overdrive",
+          { { Param::drive, 0.7f }, { Param::drvpos, 0.0f }, { Param::overdrv, 1.0f }, { Param::hcut, 5000.0f } },
+          false, preparedBlock, nullptr, 0xa1b4e4cf3d2e180dull },
+        { "drive after the filters, overdrive",
+          { { Param::drive, 0.3f }, { Param::drvpos, 1.0f }, { Param::overdrv, 1.0f }, { Param::moutvol, -6.0f } },
+          false, preparedBlock, nullptr, 0x2897a079b2acb300ull },
+        { "mix, phase, delay",
+          { { Param::mix, 0.35f }, { Param::dphase, 1.0f }, { Param::wphase, 1.0f }, { Param::wetdly, 12.5f }, { Param::range2, 1.0f } },
+          false, preparedBlock, nullptr, 0x50fc4f238c78b7caull },
+        { "delay on the dry path", { { Param::mix, 0.5f }, { Param::wetdly, 40.0f }, { Param::delaypos, 1.0f } }, false, preparedBlock, nullptr, 0x886681703a519701ull },
+        { "bypass toggled mid-file", { { Param::lcut, 500.0f } }, false, preparedBlock,
+          [] (TestProcessor& p, int block)
+          {
+              if (block == 60) p.set (Param::onoff, 0.0f);
+              if (block == 120) p.set (Param::onoff, 1.0f);
+          },
+          0xea5eec3428f25e97ull },
+        { "A/B dip", { { Param::hcut, 8000.0f } }, false, preparedBlock,
+          [] (TestProcessor& p, int block)
+          {
+              if (block == 0)
+                  p->setABCallback ([&p] { p.set (Param::hcut, 2500.0f); });
+              if (block == 40)
+                  p->triggerABSwitch();
+              p->performPendingABSwap();
+          },
+          0x26c69179dd3e03a6ull },
+        { "filter sweeps during playback", { { Param::rio1, 1.0f }, { Param::env1onoff, 1.0f }, { Param::amount, 0.3f } }, false, preparedBlock, sweepFilters, 0x470dcf3c5a80e430ull },
+        { "random automation", { { Param::rio1, 1.0f }, { Param::rio2, 1.0f }, { Param::env1onoff, 1.0f }, { Param::env2onoff, 1.0f } }, false, preparedBlock, randomAutomation, 0xc52d03ce94673c88ull },
+        { "host blocks of 32", { { Param::x2, 1.0f }, { Param::oversampletype, 1.0f }, { Param::env1onoff, 1.0f }, { Param::amount, 0.5f } }, false, 32, nullptr, 0xfd05d269ebdac69eull },
+        { "host blocks of 4096", { { Param::x2, 1.0f }, { Param::oversampletype, 2.0f }, { Param::env2onoff, 1.0f }, { Param::amount2, 0.5f } }, false, 4096, nullptr, 0x299e2bb3bf749729ull },
+    };
+    return cases;
+}
+
+juce::File referenceFile (const char* folderVariable, const GoldenCase& c)
+{
+    const auto* folder = std::getenv (folderVariable);
+    if (folder == nullptr || *folder == 0)
+        return {};
+    return juce::File (folder).getChildFile (juce::File::createLegalFileName (c.name) + ".f32");
+}
+
+void writeReference (const juce::File& file, const juce::AudioBuffer<float>& b)
+{
+    file.getParentDirectory().createDirectory();
+    juce::FileOutputStream out (file);
+    out.setPosition (0);
+    out.truncate();
+    for (int ch = 0; ch < b.getNumChannels(); ++ch)
+        out.write (b.getReadPointer (ch), sizeof (float) * (size_t) b.getNumSamples());
+}
+
+// peak of the difference relative to full scale, in dB (-inf when identical)
+double peakDifferenceDb (const juce::File& file, const juce::AudioBuffer<float>& b)
+{
+    juce::MemoryBlock data;
+    if (! file.loadFileAsData (data) || data.getSize() != sizeof (float) * (size_t) (b.getNumChannels() * b.getNumSamples()))
+        return std::numeric_limits<double>::quiet_NaN();
+    const auto* reference = static_cast<const float*> (data.getData());
+    double peak = 0.0;
+    for (int ch = 0; ch < b.getNumChannels(); ++ch)
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            peak = juce::jmax (peak, (double) std::abs (b.getSample (ch, i) - reference[ch * b.getNumSamples() + i]));
+    return 20.0 * std::log10 (peak);
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitised = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool sanitised = true;
+#else
+constexpr bool sanitised = false;
+#endif
+#else
+constexpr bool sanitised = false;
+#endif
+} // namespace
+
+TEST (GoldenRender, EverySettingRendersTheReferenceBitForBit)
+{
+    for (const auto& c : goldenCases())
+    {
+        SCOPED_TRACE (c.name);
+        const auto out = render (c);
+
+        if (auto file = referenceFile ("VESSIN_GOLDEN_WRITE", c); file != juce::File())
+            writeReference (file, out);
+        if (auto file = referenceFile ("VESSIN_GOLDEN_COMPARE", c); file != juce::File())
+            std::cout << "[golden] " << c.name << ": peak difference " << peakDifferenceDb (file, out) << " dBFS\n";
+
+        for (int ch = 0; ch < 2; ++ch)
+            ASSERT_FALSE (std::isnan (peakOf (out, ch, 0, renderLength)));
+
+        // the sanitizer builds use another compiler and optimisation level; they check the
+        // renders for memory and undefined-behaviour faults, not for their exact bits
+        if (! sanitised)
+            EXPECT_EQ (checksumOf (out), c.checksum) << std::hex << "checksum 0x" << checksumOf (out);
+    }
+}

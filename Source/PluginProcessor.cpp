@@ -110,7 +110,7 @@ void renderStatelessStages (std::initializer_list<SaturationStage*> stages, juce
 {
     for (auto* stage : stages)
     {
-        jassert (stage->getCascadeMode() == 0);
+        jassert (stage->getCascadeMode() == SaturationStage::clipCascade);
         for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
             stage->renderBlock (block.getChannelPointer (ch), (int) block.getNumSamples());
     }
@@ -177,7 +177,7 @@ FilterSetVessinAudioProcessor::~FilterSetVessinAudioProcessor()
 void FilterSetVessinAudioProcessor::buildFixedConfiguration()
 {
     // saturation curves and amounts
-    inputColour.setCascadeMode (1);
+    inputColour.setCascadeMode (SaturationStage::stageCascade);
     inputColour.setAmount (0.1f);
     colourA.setAmount (0.1f);
     colourB.setAmount (0.022f);
@@ -185,8 +185,8 @@ void FilterSetVessinAudioProcessor::buildFixedConfiguration()
     crosstalkStage.setAmount (0.606f);
     mojoA1.setAmount (0.1922f);
     mojoB1.setAmount (0.1922f);
-    mojoA2.setCascadeMode (1);
-    mojoB2.setCascadeMode (1);
+    mojoA2.setCascadeMode (SaturationStage::stageCascade);
+    mojoB2.setCascadeMode (SaturationStage::stageCascade);
     mojoA2.setAmount (0.0172f);
     mojoB2.setAmount (0.0172f);
 
@@ -208,7 +208,7 @@ void FilterSetVessinAudioProcessor::buildFixedConfiguration()
     limiter.setRelease (1.0f);
     limiter.update();
 
-    filterBank.prepare (44100.0, 1024, 1);
+    filterBank.prepare ({ 44100.0, 1024, 1 });
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout FilterSetVessinAudioProcessor::createParameterLayout()
@@ -416,7 +416,7 @@ void FilterSetVessinAudioProcessor::prepareToPlay (double sampleRate, int sample
     baseBandTwo = getMirror (Param::np2);
 
     // 7. dry/wet mixer
-    mixer.prepareToPlay (sampleRate, samplesPerBlock, inputs);
+    mixer.prepare ({ sampleRate, (juce::uint32) samplesPerBlock, (juce::uint32) juce::jmax (0, inputs) });
     mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, 1.0f - getMirror (Param::mix)));
 
     // 8. slope filters, and the crosstalk filters of the wet chain
@@ -438,7 +438,7 @@ void FilterSetVessinAudioProcessor::prepareToPlay (double sampleRate, int sample
     crosstalkHighPass.setCutoffFrequency (496.0f);
 
     // 9. filter bank from the current values
-    filterBank.prepare ((double) rate, samplesPerBlock, inputs);
+    filterBank.prepare ({ (double) rate, (juce::uint32) samplesPerBlock, (juce::uint32) juce::jmax (0, inputs) });
     applyLowCut (getMirror (Param::lcut));
     applyHighCut (getMirror (Param::hcut));
     filterBank.updateNotchPeakFilter1 (getMirror (Param::np1), (FilterBank::Balance) bandOneCurve.load(), 5.0f, (int) getMirror (Param::peaktype1) != 0, (int) getMirror (Param::mubtn) != 0);
@@ -480,13 +480,15 @@ void FilterSetVessinAudioProcessor::prepareToPlay (double sampleRate, int sample
             os->initProcessing ((size_t) samplesPerBlock);
             longestLatency = juce::jmax (longestLatency, os->getLatencyInSamples());
         }
-    ownOversamplerOne.prepare ((float) rate, samplesPerBlock, inputs);
-    ownOversamplerTwo.prepare ((float) rate, samplesPerBlock, inputs);
+    const juce::dsp::ProcessSpec ownOversamplerSpec { (double) rate, (juce::uint32) samplesPerBlock, (juce::uint32) juce::jmax (0, inputs) };
+    ownOversamplerOne.prepare (ownOversamplerSpec);
+    ownOversamplerTwo.prepare (ownOversamplerSpec);
     longestLatency = juce::jmax (longestLatency, ownOversamplerOne.getLatencyInSamples());
     ownOversampledOne.setSize (juce::jmax (1, outputs), 2 * samplesPerBlock);
     ownOversampledTwo.setSize (juce::jmax (1, outputs), 2 * samplesPerBlock);
-    dryDelayOne.prepare (sampleRate, samplesPerBlock, juce::jmax (1, inputs), (int) std::ceil (longestLatency) + 1);
-    dryDelayTwo.prepare (sampleRate, samplesPerBlock, juce::jmax (1, inputs), (int) std::ceil (longestLatency) + 1);
+    const juce::dsp::ProcessSpec dryDelaySpec { sampleRate, (juce::uint32) samplesPerBlock, (juce::uint32) juce::jmax (1, inputs) };
+    dryDelayOne.prepare (dryDelaySpec, (int) std::ceil (longestLatency) + 1);
+    dryDelayTwo.prepare (dryDelaySpec, (int) std::ceil (longestLatency) + 1);
     prepareOversamplingStates();
 
     // 13.
@@ -500,12 +502,12 @@ void FilterSetVessinAudioProcessor::prepareToPlay (double sampleRate, int sample
     wetDelayChannels = (juce::uint32) juce::jmax (1, inputs);
     wetDelaySmoother.reset (juce::jmax (44100, (int) std::floor (sampleRate)));
     lowCutPeak.setFrequency (getMirror (Param::lcut));
-    lowCutPeak.prepare ((double) rate, samplesPerBlock, inputs);
+    lowCutPeak.prepare ({ (double) rate, (juce::uint32) samplesPerBlock, (juce::uint32) juce::jmax (0, inputs) });
     lowCutPeak.setQ (3.0f);
     lowCutPeak.setPeakSettings (ResonancePeak::settingsForResonance (getMirror (Param::lcutres)));
     lowCutPeak.updateCoefficients ((double) rate);
     highCutPeak.setFrequency (getMirror (Param::hcut));
-    highCutPeak.prepare ((double) rate, samplesPerBlock, inputs);
+    highCutPeak.prepare ({ (double) rate, (juce::uint32) samplesPerBlock, (juce::uint32) juce::jmax (0, inputs) });
     highCutPeak.setQ (3.0f);
     highCutPeak.setPeakSettings (ResonancePeak::settingsForResonance (getMirror (Param::hcutres)));
     highCutPeak.updateCoefficients ((double) rate);
@@ -1651,8 +1653,7 @@ void FilterSetVessinAudioProcessor::processMix (juce::AudioBuffer<float>& buffer
         for (int ch = 0; ch < dryBuffer.getNumChannels(); ++ch)
             juce::FloatVectorOperations::negate (dryBuffer.getWritePointer (ch), dryBuffer.getReadPointer (ch), dryBuffer.getNumSamples());
 
-    juce::MidiBuffer noMidi;
-    mixer.processBlock (dryBuffer, noMidi);
+    mixer.process (dryBuffer);
 
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         buffer.copyFrom (ch, 0, dryBuffer, ch, 0, buffer.getNumSamples());

@@ -97,7 +97,7 @@ TEST (BandLimitFilter, ButterworthSectionsAreThreeDecibelsDownAtTheirCorner)
         filter.highpass = c.highpass;
         filter.lowpassBypassed = ! c.lowpassOn;
         filter.highpassBypassed = ! c.highpassOn;
-        filter.prepareToPlay (sampleRate, 4410, 1);
+        filter.prepare ({ sampleRate, 4410, 1 });
 
         juce::AudioBuffer<float> buffer (1, 4410);
         for (int block = 0; block < 3; ++block) // the last block is measured after the transient

@@ -15,7 +15,7 @@ struct Bank
 {
     Bank (double fs, std::initializer_list<int> activeStages)
     {
-        bank.prepare (fs, 512, 2);
+        bank.prepare ({ fs, 512, 2 });
         for (int s = 0; s < FilterBank::numStages; ++s)
             bank.bypass[(size_t) s] = std::find (activeStages.begin(), activeStages.end(), s) == activeStages.end();
     }
@@ -88,7 +88,7 @@ TEST (FilterBank, ThirdOrderButterworthCuts)
 TEST (FilterBank, CutCoefficientsAt44k)
 {
     FilterBank bank;
-    bank.prepare (44100.0, 512, 1);
+    bank.prepare ({ 44100.0, 512, 1 });
     bank.updateLowCutoffFilter (1000.0f);
 
     const auto n = std::tan (juce::MathConstants<float>::pi * 1000.0f / 44100.0f);
@@ -160,8 +160,8 @@ TEST (FilterBank, NotchIsDeepAtItsCentreAndMuPlaysNoPart)
 TEST (FilterBank, MuHalvesThePeakQ)
 {
     FilterBank a, b;
-    a.prepare (44100.0, 64, 1);
-    b.prepare (44100.0, 64, 1);
+    a.prepare ({ 44100.0, 64, 1 });
+    b.prepare ({ 44100.0, 64, 1 });
     a.updateNotchPeakFilter1 (2000.0f, FilterBank::peak2, 6.6f, true, true);
     b.updateNotchPeakFilter1 (2000.0f, FilterBank::peak2, 3.3f, true, false);
     EXPECT_EQ (a.getCoefficients (FilterBank::bandOne), b.getCoefficients (FilterBank::bandOne));
@@ -170,7 +170,7 @@ TEST (FilterBank, MuHalvesThePeakQ)
 TEST (FilterBank, CurveBeyondPeak3StoresTheFrequencyOnly)
 {
     FilterBank bank;
-    bank.prepare (44100.0, 64, 1);
+    bank.prepare ({ 44100.0, 64, 1 });
     bank.updateNotchPeakFilter1 (1000.0f, FilterBank::peak1, 1.0f, true, false);
     const auto before = bank.getCoefficients (FilterBank::bandOne);
 
@@ -199,7 +199,7 @@ TEST (FilterBank, BypassedStagePassesInputButKeepsItsState)
     FilterBank running, bypassed;
     for (auto* bank : { &running, &bypassed })
     {
-        bank->prepare (44100.0, 256, 2);
+        bank->prepare ({ 44100.0, 256, 2 });
         bank->updateLowCutoffFilter (300.0f);
         for (int s = 0; s < FilterBank::numStages; ++s)
             bank->bypass[(size_t) s] = s != FilterBank::lowCutFirstOrder;
@@ -229,7 +229,7 @@ TEST (FilterBank, BypassedStagePassesInputButKeepsItsState)
 TEST (FilterBank, ChannelsShareCoefficientsButNotState)
 {
     FilterBank bank;
-    bank.prepare (44100.0, 64, 2);
+    bank.prepare ({ 44100.0, 64, 2 });
     for (int s = 0; s < FilterBank::numStages; ++s)
         bank.bypass[(size_t) s] = s != FilterBank::highCutSecondOrder;
     bank.updateHighCutoffFilter (2000.0f);

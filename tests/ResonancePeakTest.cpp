@@ -79,7 +79,7 @@ TEST (ResonancePeak, GainAtTheCentreFollowsTheResonance)
                 ResonancePeak filter;
                 filter.setFrequency (frequency);
                 filter.setPeakSettings (ResonancePeak::settingsForResonance (c.resonance));
-                filter.prepare (sampleRate, 512, 2);
+                filter.prepare ({ sampleRate, 512, 2 });
 
                 EXPECT_EQ (filter.getQ(), c.q);
 
@@ -98,7 +98,7 @@ TEST (ResonancePeak, SineThroughTheFilterMatchesTheDesign)
     ResonancePeak filter;
     filter.setFrequency ((float) frequency);
     filter.setPeakSettings (ResonancePeak::settingsForResonance (10.0f));
-    filter.prepare (sampleRate, 4800, 2);
+    filter.prepare ({ sampleRate, 4800, 2 });
 
     auto buffer = sine (2, 48000, frequency, sampleRate);
     run (filter, buffer);
@@ -128,7 +128,7 @@ TEST (ResonancePeak, ANewDesignKeepsTheChannelStates)
     {
         f.setFrequency (500.0f);
         f.setPeakSettings (ResonancePeak::settingsForResonance (8.0f));
-        f.prepare (sampleRate, 256, 2);
+        f.prepare ({ sampleRate, 256, 2 });
     };
 
     ResonancePeak continuous, redesigned;
@@ -175,7 +175,7 @@ TEST (ResonancePeak, DesignsFromAnotherThreadAreNeverTorn)
     ResonancePeak filter;
     filter.setFrequency (100.0f);
     filter.setPeakSettings (ResonancePeak::settingsForResonance (10.0f));
-    filter.prepare (sampleRate, 32, 1);
+    filter.prepare ({ sampleRate, 32, 1 });
 
     // the designer writes a new design whenever the audio side has run another block, so the
     // writes land while blocks are being processed without starving the reader

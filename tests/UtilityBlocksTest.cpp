@@ -111,7 +111,7 @@ TEST (MDelayLineBlock, DelaysAcrossBlocksAndWraps)
     {
         SCOPED_TRACE (testing::Message() << "delay " << c.delay << " block " << c.block);
         AlignmentDelay line;
-        line.prepare (44100.0, c.preparedBlock, 2, c.maximumDelay);
+        line.prepare ({ 44100.0, (juce::uint32) c.preparedBlock, 2 }, c.maximumDelay);
         line.setDelay (c.delay);
         line.setBypass (false);
         const int effective = std::min (c.delay, c.maximumDelay);
@@ -146,7 +146,7 @@ TEST (MDelayLineBlock, BypassLeavesTheBlockAndRestartsClean)
     EXPECT_TRUE (line.isBypassed());
     EXPECT_EQ (line.getSampleRate(), -1.0);
 
-    line.prepare (48000.0, 8, 1, 16);
+    line.prepare ({ 48000.0, 8, 1 }, 16);
     line.setDelay (4);
 
     auto untouched = makeBuffer (1, 8, 0.5f);
@@ -167,7 +167,7 @@ TEST (MDelayLineBlock, BypassLeavesTheBlockAndRestartsClean)
 TEST (MDelayLineBlock, ExtraChannelsAreLeftAlone)
 {
     AlignmentDelay line;
-    line.prepare (44100.0, 8, 1, 16);
+    line.prepare ({ 44100.0, 8, 1 }, 16);
     line.setDelay (3);
     line.setBypass (false);
 
@@ -197,8 +197,7 @@ TEST (DSPMixerBlock, MixSettlesAfterTheGlide)
     {
         SCOPED_TRACE (c.mix);
         DryWetMixer mixer;
-        juce::MidiBuffer midi;
-        mixer.prepareToPlay (rate, block, 2);
+        mixer.prepare ({ rate, (juce::uint32) block, 2 });
         mixer.setWetMixProportion (1.0f - c.mix);
 
         const auto dry = makeBuffer (2, block, 1.0f);
@@ -210,7 +209,7 @@ TEST (DSPMixerBlock, MixSettlesAfterTheGlide)
         {
             buffer.makeCopyOf (dry);
             mixer.loadWetSamples (wet);
-            mixer.processBlock (buffer, midi);
+            mixer.process (buffer);
         }
 
         const float expected = c.dryPart * 1.0f + (1.0f - c.dryPart) * -0.5f;
@@ -224,14 +223,13 @@ TEST (DSPMixerBlock, MixSettlesAfterTheGlide)
 TEST (DSPMixerBlock, ProportionGlidesInsteadOfJumping)
 {
     DryWetMixer mixer;
-    juce::MidiBuffer midi;
-    mixer.prepareToPlay (44100.0, 64, 1);
+    mixer.prepare ({ 44100.0, 64, 1 });
     EXPECT_EQ (mixer.getWetMixProportion(), 1.0f);
 
     mixer.setWetMixProportion (0.0f); // fully dry, reached over 50 ms
     auto buffer = makeBuffer (1, 64, 1.0f);
     mixer.getWetBuffer().clear();
-    mixer.processBlock (buffer, midi);
+    mixer.process (buffer);
 
     EXPECT_LT (buffer.getSample (0, 0), 0.01f);
     EXPECT_GT (buffer.getSample (0, 63), 0.0f);
@@ -255,7 +253,7 @@ TEST_P (OverSamplingChannels, HoldsEverySampleTwiceAndDecimatesTwoChannelsAtMost
     constexpr double hz = 1000.0;
 
     HoldOversampler overSampling;
-    overSampling.prepare (static_cast<float> (rate), block, numChannels);
+    overSampling.prepare ({ rate, (juce::uint32) block, (juce::uint32) numChannels });
     EXPECT_EQ (overSampling.getLatencyInSamples(), 20.0f);
 
     juce::AudioBuffer<float> oversampled (numChannels, 2 * block);

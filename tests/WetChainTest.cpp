@@ -434,7 +434,7 @@ TEST (WetChain, LatencyFollowsTheOversamplingType)
     const auto ownLatency = [] (double sampleRate)
     {
         HoldOversampler os;
-        os.prepare ((float) sampleRate, block, 2);
+        os.prepare ({ sampleRate, (juce::uint32) block, 2 });
         return (int) os.getLatencyInSamples();
     };
 

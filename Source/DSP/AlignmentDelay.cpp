@@ -1,8 +1,10 @@
 #include "DSP/AlignmentDelay.h"
 
-void AlignmentDelay::prepare (double newSampleRate, int maximumBlockSize, int numChannels, int maximumDelaySamples)
+void AlignmentDelay::prepare (const juce::dsp::ProcessSpec& spec, int maximumDelaySamples)
 {
-    sampleRate = newSampleRate;
+    sampleRate = spec.sampleRate;
+    const auto maximumBlockSize = (int) spec.maximumBlockSize;
+    const auto numChannels = (int) spec.numChannels;
     maximumDelay = juce::jmax (0, maximumDelaySamples);
     // room for the delay plus a whole block, so a block never overwrites what it still reads
     ringLength = maximumDelay + juce::jmax (1, maximumBlockSize);

@@ -18,7 +18,7 @@ public:
     AlignmentDelay() = default;
 
     /** Sizes and clears the ring (allocates; call while preparing). */
-    void prepare (double sampleRate, int maximumBlockSize, int numChannels, int maximumDelaySamples);
+    void prepare (const juce::dsp::ProcessSpec& spec, int maximumDelaySamples);
 
     /** Sets the delay in samples, limited to 0 … the prepared maximum. */
     void setDelay (int delaySamples) noexcept;

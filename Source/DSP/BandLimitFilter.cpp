@@ -15,13 +15,13 @@ BandLimitFilter::BandLimitFilter()
 {
 }
 
-void BandLimitFilter::prepareToPlay (double sampleRate, int blockSize, int numChannels)
+void BandLimitFilter::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    currentSampleRate = sampleRate;
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (1, blockSize), (juce::uint32) juce::jmax (1, numChannels) };
-    lowpassSection.prepare (spec);
-    highpassSection.prepare (spec);
-    updateCoefficients (sampleRate);
+    currentSampleRate = spec.sampleRate;
+    const juce::dsp::ProcessSpec sectionSpec { spec.sampleRate, juce::jmax (1u, spec.maximumBlockSize), juce::jmax (1u, spec.numChannels) };
+    lowpassSection.prepare (sectionSpec);
+    highpassSection.prepare (sectionSpec);
+    updateCoefficients (spec.sampleRate);
     reset();
 }
 

@@ -15,7 +15,7 @@ public:
     BandLimitFilter();
 
     /** Sizes the per-channel filters for the given channel count and recomputes the coefficients. */
-    void prepareToPlay (double sampleRate, int blockSize, int numChannels);
+    void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Clears the filter states of both sections. */
     void reset();

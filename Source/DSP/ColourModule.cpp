@@ -8,6 +8,24 @@ constexpr float butterworthResonance = 0.70710678f;
 // the DI engine's faint stage-cascade saturation
 constexpr float diStageAmount = 0.04f;
 
+// the mid/side selector: what the saturator, the DI engine and the mid/side gains work on
+enum MidSideMode : int
+{
+    midSideUnknown = -1, // a selector value between the steps: the DI engine is skipped
+    midSideStereo = 0,
+    midSideMidOnly = 1,
+    midSideSideOnly = 2
+};
+
+// the drift: it is applied at most every driftIntervalMs · (1 + driftIntervalSpread · drift) and
+// moves each setting by its depth times the drift (a value within ±0.01)
+constexpr double driftIntervalMs = 1010.0;
+constexpr double driftIntervalSpread = 3.0;
+constexpr float diStageDriftDepth = 0.8f;
+constexpr float lowpassDriftDepth = 0.1f;
+constexpr float highpassDriftDepth = 0.05f;
+constexpr float diHighpassFilterDriftDepth = 5.0f;
+
 enum class Effect
 {
     stored,
@@ -57,9 +75,9 @@ ColourModule::ColourModule()
         filter->setResonance (butterworthResonance);
     }
 
-    saturationStageA.setCascadeMode (0);
-    saturationStageB.setCascadeMode (0);
-    diStage.setCascadeMode (1);
+    saturationStageA.setCascadeMode (SaturationStage::clipCascade);
+    saturationStageB.setCascadeMode (SaturationStage::clipCascade);
+    diStage.setCascadeMode (SaturationStage::stageCascade);
 }
 
 ColourModule::~ColourModule() = default;
@@ -82,10 +100,11 @@ void ColourModule::prepare (const juce::dsp::ProcessSpec& processSpec)
     for (auto* buffer : { &dryBuffer, &midBuffer, &sideBuffer, &bandBuffer, &secondBandBuffer })
         buffer->setSize (workChannels, blockSize);
 
-    mixer.prepareToPlay (rate, blockSize, workChannels);
+    const juce::dsp::ProcessSpec workSpec { rate, (juce::uint32) blockSize, (juce::uint32) workChannels };
+    mixer.prepare (workSpec);
     applyMixer();
 
-    bandLimitFilter.prepareToPlay (rate, blockSize, workChannels);
+    bandLimitFilter.prepare (workSpec);
     bandLimitFilter.reset();
 
     const juce::dsp::ProcessSpec spec { rate, (juce::uint32) blockSize, (juce::uint32) workChannels };
@@ -98,10 +117,10 @@ void ColourModule::prepare (const juce::dsp::ProcessSpec& processSpec)
     applyHighBands();
 
     applyStageAmounts (saturation.load());
-    saturationStageA.setCascadeMode (0);
-    saturationStageB.setCascadeMode (0);
+    saturationStageA.setCascadeMode (SaturationStage::clipCascade);
+    saturationStageB.setCascadeMode (SaturationStage::clipCascade);
     diStage.setAmount (diStageAmount);
-    diStage.setCascadeMode (1);
+    diStage.setCascadeMode (SaturationStage::stageCascade);
 
     trimGain.setCurrentAndTargetGain (trim.load());
     outputGain.setCurrentAndTargetGain (outputGainValue.load());
@@ -248,13 +267,13 @@ void ColourModule::applyMixer()
 int ColourModule::midSideMode() const noexcept
 {
     const auto value = midSide.load();
-    if (value == 0.0f)
-        return 0;
-    if (value == 1.0f)
-        return 1;
-    if (value == 2.0f)
-        return 2;
-    return -1;
+    if (value == (float) midSideStereo)
+        return midSideStereo;
+    if (value == (float) midSideMidOnly)
+        return midSideMidOnly;
+    if (value == (float) midSideSideOnly)
+        return midSideSideOnly;
+    return midSideUnknown;
 }
 
 void ColourModule::encode (const juce::AudioBuffer<float>& source)
@@ -285,7 +304,7 @@ void ColourModule::mixMidAndSide (const juce::AudioBuffer<float>& mid, const juc
     const auto mode = midSide.load();
     const bool isolate = isolateButton.load() == 1.0f;
 
-    if (mode == 2.0f && isolate)
+    if (mode == (float) midSideSideOnly && isolate)
     {
         for (int i = 0; i < n; ++i)
         {
@@ -293,7 +312,7 @@ void ColourModule::mixMidAndSide (const juce::AudioBuffer<float>& mid, const juc
             right[i] = -s[i];
         }
     }
-    else if (mode == 1.0f && isolate)
+    else if (mode == (float) midSideMidOnly && isolate)
     {
         for (int i = 0; i < n; ++i)
             left[i] = right[i] = m[i];
@@ -321,9 +340,9 @@ void ColourModule::processInputGains (juce::AudioBuffer<float>& buffer)
         if (stereo && midSide.load() > 0.0f)
         {
             encode (buffer);
-            if (mode == 2)
+            if (mode == midSideSideOnly)
                 inMidSideGain.process (sideBuffer);
-            else if (mode == 1)
+            else if (mode == midSideMidOnly)
                 inMidSideGain.process (midBuffer);
             mixMidAndSide (midBuffer, sideBuffer, buffer);
         }
@@ -336,16 +355,16 @@ void ColourModule::processInputGains (juce::AudioBuffer<float>& buffer)
         return;
     }
 
-    if (mode == 0)
+    if (mode == midSideStereo)
     {
         trimGain.process (buffer);
         return;
     }
 
     encode (buffer);
-    if (mode == 2)
+    if (mode == midSideSideOnly)
         trimGain.process (sideBuffer);
-    else if (mode == 1)
+    else if (mode == midSideMidOnly)
         trimGain.process (midBuffer);
     mixMidAndSide (midBuffer, sideBuffer, buffer);
 }
@@ -356,9 +375,9 @@ void ColourModule::processOutputGains (juce::AudioBuffer<float>& buffer)
     {
         encode (buffer);
         const auto mode = midSideMode();
-        if (mode == 2)
+        if (mode == midSideSideOnly)
             outMidSideGain.process (sideBuffer);
-        else if (mode == 1)
+        else if (mode == midSideMidOnly)
             outMidSideGain.process (midBuffer);
         mixMidAndSide (midBuffer, sideBuffer, buffer);
     }
@@ -391,9 +410,9 @@ void ColourModule::processSaturator (juce::AudioBuffer<float>& buffer)
     {
         encode (buffer);
         const auto mode = midSideMode();
-        if (mode == 2)
+        if (mode == midSideSideOnly)
             renderSaturatorStages (juce::dsp::AudioBlock<float> (sideBuffer));
-        else if (mode == 1)
+        else if (mode == midSideMidOnly)
             renderSaturatorStages (juce::dsp::AudioBlock<float> (midBuffer));
         mixMidAndSide (midBuffer, sideBuffer, buffer);
         return;
@@ -410,19 +429,19 @@ void ColourModule::applyDrift()
         return;
 
     const juce::uint64 now = driftSource.nowMs();
-    if ((double) (now - lastDriftUpdateMs) < (1.0 + 3.0 * drift) * 1010.0)
+    if ((double) (now - lastDriftUpdateMs) < (1.0 + driftIntervalSpread * drift) * driftIntervalMs)
         return;
 
-    diStage.setAmount (diStageAmount + 0.8f * drift);
+    diStage.setAmount (diStageAmount + diStageDriftDepth * drift);
 
-    const float k1 = 1.0f + 0.1f * drift;
+    const float k1 = 1.0f + lowpassDriftDepth * drift;
     bandLimitFilter.lowpass = diLowpass.load() * k1;
     setCutoff (highShelfFilter, highpassShelfingFreq.load() * k1, sampleRate);
     highShelfGain.setTargetGain (highpassShelfingGain.load() * k1);
 
-    const float k2 = 1.0f + 0.05f * drift;
+    const float k2 = 1.0f + highpassDriftDepth * drift;
     bandLimitFilter.highpass = diHighpass.load() * k2;
-    setCutoff (diHighpassFilter, diHighpass.load() * (1.0f + 5.0f * drift), sampleRate);
+    setCutoff (diHighpassFilter, diHighpass.load() * (1.0f + diHighpassFilterDriftDepth * drift), sampleRate);
 
     bandLimitFilter.updateCoefficients ((double) sampleRate);
     previousDrift = drift;
@@ -507,13 +526,13 @@ void ColourModule::process (juce::AudioBuffer<float>& buffer)
         processSaturator (io);
 
     const auto mode = midSideMode();
-    if (isStereo (io) && mode > 0)
+    if (isStereo (io) && (mode == midSideMidOnly || mode == midSideSideOnly))
     {
         encode (io);
-        runDIEngine (mode == 2 ? sideBuffer : midBuffer);
+        runDIEngine (mode == midSideSideOnly ? sideBuffer : midBuffer);
         mixMidAndSide (midBuffer, sideBuffer, io);
     }
-    else if (mode >= 0)
+    else if (mode != midSideUnknown)
     {
         runDIEngine (io);
     }
@@ -525,13 +544,13 @@ void ColourModule::process (juce::AudioBuffer<float>& buffer)
 
     mixer.loadWetSamples (io);
 
-    if (mixMSButton.load() != 0.0f && isolateButton.load() != 0.0f && isStereo (io) && mode > 0)
+    if (mixMSButton.load() != 0.0f && isolateButton.load() != 0.0f && isStereo (io) && (mode == midSideMidOnly || mode == midSideSideOnly))
     {
         // the dry copy carries the same isolated component as the wet signal
         encode (dryBuffer);
         mixMidAndSide (midBuffer, sideBuffer, dryBuffer);
     }
 
-    mixer.processBlock (dryBuffer, noMidi);
+    mixer.process (dryBuffer);
     copyBuffer (io, dryBuffer);
 }

@@ -178,7 +178,6 @@ private:
     juce::AudioBuffer<float> dryBuffer, midBuffer, sideBuffer, bandBuffer, secondBandBuffer;
 
     std::atomic<juce::uint32> pendingChanges { 0 };
-    juce::MidiBuffer noMidi;
 
     DriftSource driftSource;
     float drift = 0.0f;

@@ -12,6 +12,16 @@ const float modernTrim = std::pow (10.0f, -0.01f);
 // time constant of the crest-factor estimate behind the automatic attack and release, ms
 constexpr float crestAveragingMs = 50.0f;
 
+// the gains at which a class pair reaches full strength: +24 dB output gain, +12 dB input gain
+const float outputClassRange = std::pow (10.0f, 1.2f);
+const float inputClassRange = std::pow (10.0f, 0.6f);
+
+// the limiter drift: applied at most every limiterDriftIntervalMs · (1 + limiterDriftIntervalSpread · drift),
+// it scales the limiter threshold by 1 + limiterDriftDepth · drift
+constexpr double limiterDriftIntervalMs = 1500.0;
+constexpr double limiterDriftIntervalSpread = 20.0;
+constexpr float limiterDriftDepth = 3.0f;
+
 enum class Effect
 {
     stored,
@@ -48,7 +58,7 @@ float toDecibels (float gain) noexcept
 CompressorModule::CompressorModule()
 {
     for (auto* stage : { &classStageOut1, &classStageOut2, &classStageIn1, &classStageIn2, &modernStage, &vintageStage, &reductionStageA, &reductionStageB })
-        stage->setCascadeMode (0);
+        stage->setCascadeMode (SaturationStage::clipCascade);
 
     compressor.setLevelCalculationType (Compressor<float>::LevelCalculationType::peak);
     limiter.setThreshold (0.0f);
@@ -90,12 +100,12 @@ void CompressorModule::prepare (const juce::dsp::ProcessSpec& processSpec)
     const auto lookAheadSamples = (int) std::round (sampleRate * lookAheadMs / 1000.0);
     for (auto* delay : { &lookAheadDelay, &dryLookAheadDelay })
     {
-        delay->prepare (sampleRate, blockSize, numChannels, lookAheadSamples);
+        delay->prepare (spec, lookAheadSamples);
         delay->setDelay (lookAheadSamples);
         delay->setBypass (true);
     }
 
-    mixer.prepareToPlay (sampleRate, blockSize, numChannels);
+    mixer.prepare (spec);
     mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, 1.0f - mix.load()));
 
     outputGain.setCurrentAndTargetGain (outputGainValue.load());
@@ -206,12 +216,12 @@ void CompressorModule::parameterChanged (const juce::String& parameterID, float 
                 // the output gain sets the pair that the input class step uses
                 outputGain.setTargetGain (newValue);
                 if (newValue > 1.0f)
-                    setClassPair (classStageOut1, classStageOut2, newValue, std::pow (10.0f, 1.2f));
+                    setClassPair (classStageOut1, classStageOut2, newValue, outputClassRange);
                 break;
             case Effect::inputGain:
                 // and the input gain sets the pair of the output class step
                 inputGain.setTargetGain (newValue);
-                setClassPair (classStageIn1, classStageIn2, newValue, std::pow (10.0f, 0.6f));
+                setClassPair (classStageIn1, classStageIn2, newValue, inputClassRange);
                 break;
             case Effect::masterGain:
                 masterGain.setTargetGain (newValue);
@@ -426,10 +436,10 @@ void CompressorModule::applyLimiterDrift()
         return;
 
     const auto now = (double) driftSource.nowMs();
-    if (now - lastLimiterDriftMs < (20.0 * limiterDrift + 1.0) * 1500.0)
+    if (now - lastLimiterDriftMs < (limiterDriftIntervalSpread * limiterDrift + 1.0) * limiterDriftIntervalMs)
         return;
 
-    limiter.setThreshold ((3.0f * limiterDrift + 1.0f) * clipper.load());
+    limiter.setThreshold ((limiterDriftDepth * limiterDrift + 1.0f) * clipper.load());
     limiter.update();
     previousLimiterDrift = limiterDrift;
     lastLimiterDriftMs = now;
@@ -507,7 +517,7 @@ void CompressorModule::process (juce::AudioBuffer<float>& buffer)
 
     mixer.loadWetSamples (internalSCButton.load() != 0.0f ? detector : main);
     dryLookAheadDelay.process (io);
-    mixer.processBlock (io, noMidi);
+    mixer.process (io);
 
     masterGain.process (io);
 }

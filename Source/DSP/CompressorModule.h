@@ -208,7 +208,6 @@ private:
     AlignmentDelay lookAheadDelay, dryLookAheadDelay;
 
     juce::AudioBuffer<float> mainBuffer, detectorBuffer;
-    juce::MidiBuffer noMidi;
 
     // release before the program-dependent extension, ms
     std::atomic<float> plainReleaseMs { 5000.0f };

@@ -7,10 +7,11 @@ DryWetMixer::DryWetMixer()
     mixer.setWetMixProportion (appliedProportion);
 }
 
-void DryWetMixer::prepareToPlay (double sampleRate, int blockSize, int numChannels)
+void DryWetMixer::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    preparedChannels = juce::jmax (1, numChannels);
-    preparedBlockSize = juce::jmax (1, blockSize);
+    const auto sampleRate = spec.sampleRate;
+    preparedChannels = juce::jmax (1, (int) spec.numChannels);
+    preparedBlockSize = juce::jmax (1, (int) spec.maximumBlockSize);
     wetBuffer.setSize (preparedChannels, preparedBlockSize);
     wetBuffer.clear();
 
@@ -33,7 +34,7 @@ void DryWetMixer::loadWetSamples (const juce::AudioBuffer<float>& wet) noexcept
         wetBuffer.copyFrom (ch, 0, wet, ch, 0, numSamples);
 }
 
-void DryWetMixer::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) noexcept
+void DryWetMixer::process (juce::AudioBuffer<float>& buffer) noexcept
 {
     if (preparedBlockSize == 0)
         return;

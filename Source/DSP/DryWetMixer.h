@@ -7,7 +7,7 @@
 /** The final dry/wet mix, built on the framework's dry/wet mixer with the linear rule:
     output = (1 - p)·dry + p·wet, p the wet proportion, gliding over 50 ms.
 
-    The caller loads the wet signal into the mixer's own buffer, then calls processBlock with
+    The caller loads the wet signal into the mixer's own buffer, then calls process with
     the dry signal, which is replaced by the mix. The wet proportion may be set from any
     thread: it is handed to the framework's mixer at the start of the next block.
 */
@@ -19,7 +19,7 @@ public:
 
     /** Sizes the wet buffer and prepares the framework's mixer (allocates); the current wet
         proportion is applied without a glide. */
-    void prepareToPlay (double sampleRate, int blockSize, int numChannels);
+    void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Sets the wet proportion p, limited to 0 … 1; takes effect at the next block with a 50 ms glide. */
     void setWetMixProportion (float proportion) noexcept;
@@ -35,7 +35,7 @@ public:
 
     /** Mixes buffer (dry) with the own buffer (wet) and writes the result into buffer. Only
         the channels and samples present in both buffers and the prepared size take part. */
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
+    void process (juce::AudioBuffer<float>& buffer) noexcept;
 
 private:
     juce::AudioBuffer<float> wetBuffer { 2, 4096 };

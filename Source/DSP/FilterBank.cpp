@@ -44,9 +44,9 @@ void FilterBank::Section::process (float* const* channels, int numChannelsToProc
     }
 }
 
-void FilterBank::prepare (double sampleRate, int maximumBlockSize, int channels)
+void FilterBank::prepare (const juce::dsp::ProcessSpec& processSpec)
 {
-    spec = { sampleRate, (juce::uint32) juce::jmax (0, maximumBlockSize), (juce::uint32) juce::jmax (0, channels) };
+    spec = processSpec;
     numChannels.store ((int) spec.numChannels, std::memory_order_relaxed);
 
     for (auto& section : sections)

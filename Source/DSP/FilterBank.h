@@ -51,7 +51,7 @@ public:
 
     /** Prepares every stage for this many channels and clears the filter states; coefficients and
         bypass flags are kept. */
-    void prepare (double sampleRate, int maximumBlockSize, int numChannels);
+    void prepare (const juce::dsp::ProcessSpec& processSpec);
 
     /** Clears every filter state. */
     void reset();

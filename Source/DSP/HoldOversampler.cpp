@@ -1,8 +1,11 @@
 #include "DSP/HoldOversampler.h"
 
-void HoldOversampler::prepare (float sampleRate, int blockSize, int numChannels)
+void HoldOversampler::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    numChannels = juce::jmax (0, numChannels);
+    // the decimators' corner is computed in single precision
+    const auto sampleRate = (float) spec.sampleRate;
+    const auto blockSize = (int) spec.maximumBlockSize;
+    const auto numChannels = (int) spec.numChannels;
     holdStates.assign (static_cast<std::size_t> (numChannels), HoldState {});
 
     oversampledBuffer.setSize (numChannels, static_cast<int> (static_cast<float> (juce::jmax (0, blockSize)) * factor));

@@ -20,7 +20,7 @@ public:
     /** Makes fresh hold states for numChannels channels, sizes and clears the internal buffer
         for blockSize · factor samples and designs the decimators (channel 0, and channel 1
         when there are two channels). Allocates. */
-    void prepare (float sampleRate, int blockSize, int numChannels);
+    void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Upsamples every channel of input (up to the prepared channels and block size) into the
         internal buffer, then copies it into output. */

@@ -25,11 +25,11 @@ ResonancePeak::Design ResonancePeak::designPeak (float sampleRate, float frequen
     return { (1.0f + alpha * A) / a0, b1, (1.0f - alpha * A) / a0, b1, (1.0f - alpha / A) / a0 };
 }
 
-void ResonancePeak::prepare (double sampleRate, int maximumBlockSize, int numChannels)
+void ResonancePeak::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    processSpec = { sampleRate, (juce::uint32) maximumBlockSize, (juce::uint32) numChannels };
+    processSpec = spec;
     filters.prepare (processSpec);
-    updateCoefficients (sampleRate);
+    updateCoefficients (processSpec.sampleRate);
     applyPublishedDesign();
     filters.reset();
 }

@@ -60,7 +60,7 @@ public:
 
     //==============================================================================
     /** Stores rate, block size and channel count, prepares one filter per channel, designs and clears every state. */
-    void prepare (double sampleRate, int maximumBlockSize, int numChannels);
+    void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Designs the peak from frequency, q and gainFactor; the filters keep their state. */
     void updateCoefficients (double sampleRate) noexcept;

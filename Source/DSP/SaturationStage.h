@@ -40,6 +40,13 @@ public:
     /** A shaping curve. */
     using CascadeFunction = float (SaturationStage::*) (float);
 
+    /** The values of the curve selector. */
+    enum CascadeMode : int
+    {
+        clipCascade = 0, /**< hard clip, three cubic passes, -4 dB; no state */
+        stageCascade = 1 /**< three biased sine passes, DC blocker, +4 dB */
+    };
+
     /** The rate the DC blocker is designed for until the first prepare. */
     static constexpr double defaultSampleRate = 44100.0;
 

@@ -352,7 +352,7 @@ void FilterSetVessinAudioProcessor::processChunk (juce::AudioBuffer<float>& buff
     {
         crossfadeBuffer.makeCopyOf (workingBuffer, true);
         processWet (settings.effectOn ? workingBuffer : crossfadeBuffer);
-        Crossfader::process (crossfadeBuffer, workingBuffer);
+        BypassCrossfader::process (crossfadeBuffer, workingBuffer);
     }
     previousEffectOn = settings.effectOn;
 

@@ -2,7 +2,7 @@
 
 #include <JuceHeader.h>
 
-#include "DSP/Crossfader.h"
+#include "DSP/BypassCrossfader.h"
 #include "Engine/DerivedSettings.h"
 #include "Engine/EngineSettings.h"
 #include "Engine/WetChain.h"
@@ -130,7 +130,7 @@ public:
 
     //==============================================================================
     // Read-outs for tests.
-    Vessin& getFilterBank() noexcept { return chain.filters.getFilterBank(); }
+    FilterBank& getFilterBank() noexcept { return chain.filters.getFilterBank(); }
     float getLastAppliedLowCut() const noexcept { return chain.filters.getLastApplied (FilterFrequencies::lowCut); }
     float getLastAppliedHighCut() const noexcept { return chain.filters.getLastApplied (FilterFrequencies::highCut); }
     float getLastAppliedBandOne() const noexcept { return chain.filters.getLastApplied (FilterFrequencies::bandOne); }
@@ -141,13 +141,13 @@ public:
     int getSmootherRampLength (int smoother) const noexcept { return chain.frequencies.getRampLength ((FilterFrequencies::Index) smoother); }
     float getEnvelopeValue (int follower) const noexcept { return chain.envelopes.getEnvelopeValue (follower); }
     int getEnvelopeSign (int follower) const noexcept { return chain.envelopes.getEnvelopeSign (follower); }
-    const Selk& getDriveStage (int k) const noexcept { return chain.drive.getDriveStage (k); }
-    const Selk& getMojoStage (int k) const noexcept { return chain.mojo.getStage (k); }
-    const Selk& getResonanceSaturation() const noexcept { return chain.filters.getResonanceSaturation(); }
-    const MIIR& getResonancePeak (bool highCut) const noexcept { return chain.filters.getResonancePeak (highCut); }
-    const MCompressor<double>& getFollower (int k) const noexcept { return chain.envelopes.getFollower (k); }
-    const DravikModule& getDravikModule() const noexcept { return chain.drive.getDravikModule(); }
-    const TamskModule& getTamskModule (int k) const noexcept { return chain.drive.getTamskModule (k); }
+    const SaturationStage& getDriveStage (int k) const noexcept { return chain.drive.getDriveStage (k); }
+    const SaturationStage& getMojoStage (int k) const noexcept { return chain.mojo.getStage (k); }
+    const SaturationStage& getResonanceSaturation() const noexcept { return chain.filters.getResonanceSaturation(); }
+    const ResonancePeak& getResonancePeak (bool highCut) const noexcept { return chain.filters.getResonancePeak (highCut); }
+    const Compressor<double>& getFollower (int k) const noexcept { return chain.envelopes.getFollower (k); }
+    const CompressorModule& getCompressorModule() const noexcept { return chain.drive.getCompressorModule(); }
+    const ColourModule& getColourModule (int k) const noexcept { return chain.drive.getColourModule (k); }
     float getOutputGainTarget() const noexcept { return chain.outputGain.getTargetGain(); }
     int getWetDelayTarget() const noexcept { return chain.wetDelay.getTarget(); }
 
@@ -165,8 +165,8 @@ public:
     void setDriftSource (juce::Random* random, std::function<juce::uint32()> clock) { chain.setDriftSource (random, std::move (clock)); }
 
     /** The fixed settings of the colour modules and the compressor module, as prepare applies them. */
-    static void configureTamskModule (TamskModule& module, int index, float drive, float mix) { DriveSection::configureTamskModule (module, index, drive, mix); }
-    static void configureDravikModule (DravikModule& module, float drive) { DriveSection::configureDravikModule (module, drive); }
+    static void configureColourModule (ColourModule& module, int index, float drive, float mix) { DriveSection::configureColourModule (module, index, drive, mix); }
+    static void configureCompressorModule (CompressorModule& module, float drive) { DriveSection::configureCompressorModule (module, drive); }
 
     //==============================================================================
     // parameter identifiers

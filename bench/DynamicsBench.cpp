@@ -1,5 +1,5 @@
-#include "DSP/MCompressor.h"
-#include "DSP/MLimiter.h"
+#include "DSP/Compressor.h"
+#include "DSP/Limiter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,7 +44,7 @@ template <typename T>
 void compressorPeak (benchmark::State& state)
 {
     juce::ScopedNoDenormals noDenormals;
-    MCompressor<T> compressor;
+    Compressor<T> compressor;
     compressor.setLevelCalculationType (juce::dsp::BallisticsFilterLevelCalculationType::peak);
     compressor.setThreshold ((T) -50);
     compressor.setRatio ((T) 5000);
@@ -58,7 +58,7 @@ void compressorPeak (benchmark::State& state)
 void limiterFloat (benchmark::State& state)
 {
     juce::ScopedNoDenormals noDenormals;
-    MLimiter<float> limiter;
+    Limiter<float> limiter;
     limiter.setThreshold (-0.5f);
     limiter.setRelease (1.0f);
     limiter.prepare ({ 48000.0, (juce::uint32) blockSize, (juce::uint32) numChannels });

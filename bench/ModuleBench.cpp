@@ -17,12 +17,12 @@ void fillSine (juce::AudioBuffer<float>& buffer)
 }
 
 // range(0): module index 0 to 3 with the processor's fixed settings; items are stereo sample frames
-void tamskModule (benchmark::State& state)
+void colourModule (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    TamskModule module (2, 0, 0);
-    module.prepareToPlay (sampleRate, blockSize, 2, 0);
-    FilterSetVessinAudioProcessor::configureTamskModule (module, (int) state.range (0), 0.5f, 0.0f);
+    ColourModule module;
+    module.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+    FilterSetVessinAudioProcessor::configureColourModule (module, (int) state.range (0), 0.5f, 0.0f);
 
     juce::AudioBuffer<float> source (2, blockSize), buffer (2, blockSize);
     fillSine (source);
@@ -30,19 +30,19 @@ void tamskModule (benchmark::State& state)
     for (auto _ : state)
     {
         buffer.makeCopyOf (source, true);
-        module.processBlock (buffer);
+        module.process (buffer);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 
-void dravikModule (benchmark::State& state)
+void compressorModule (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    DravikModule module;
-    module.prepare (sampleRate, blockSize, 2, 2);
-    FilterSetVessinAudioProcessor::configureDravikModule (module, 0.5f);
+    CompressorModule module;
+    module.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+    FilterSetVessinAudioProcessor::configureCompressorModule (module, 0.5f);
 
     juce::AudioBuffer<float> source (2, blockSize), buffer (2, blockSize);
     fillSine (source);
@@ -50,7 +50,7 @@ void dravikModule (benchmark::State& state)
     for (auto _ : state)
     {
         buffer.makeCopyOf (source, true);
-        module.processBlock (buffer);
+        module.process (buffer);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
@@ -58,5 +58,5 @@ void dravikModule (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (tamskModule)->DenseRange (0, 3);
-BENCHMARK (dravikModule);
+BENCHMARK (colourModule)->DenseRange (0, 3);
+BENCHMARK (compressorModule);

@@ -1,6 +1,5 @@
 #include "DSP/Decimator.h"
-#include "DSP/Selk.h"
-#include "DSP/Stk.h"
+#include "DSP/SaturationStage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,8 +23,7 @@ std::vector<float> makeSine (int numSamples)
 // range(0): 0 stage off, 1 clip cascade, 2 stage cascade; items are samples
 void selkRender (benchmark::State& state)
 {
-    stk::Stk context;
-    Selk stage (context);
+    SaturationStage stage;
     const auto mode = state.range (0);
 
     if (mode > 0)

@@ -1,6 +1,6 @@
-#include "DSP/MCompressor.h"
-#include "DSP/MLimiter.h"
-#include "DSP/MLimiterFromDravik.h"
+#include "DSP/Compressor.h"
+#include "DSP/Limiter.h"
+#include "DSP/BrickWallLimiter.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ juce::dsp::ProcessSpec processSpec (double sampleRate, int channels, int blockSi
 }
 
 template <typename T>
-void processConstant (MCompressor<T>& compressor, T value, int numSamples, T& lastOutput)
+void processConstant (Compressor<T>& compressor, T value, int numSamples, T& lastOutput)
 {
     for (int i = 0; i < numSamples; ++i)
         lastOutput = compressor.processSample (0, value);
@@ -74,7 +74,7 @@ TYPED_TEST_SUITE (CompressorTest, SampleTypes);
 
 TYPED_TEST (CompressorTest, CoefficientsAt44100)
 {
-    MCompressor<TypeParam> compressor;
+    Compressor<TypeParam> compressor;
     compressor.prepare (processSpec (44100.0, 2));
     compressor.setAttack (2);
     compressor.setRelease (200);
@@ -96,7 +96,7 @@ TYPED_TEST (CompressorTest, CoefficientsAt44100)
 TYPED_TEST (CompressorTest, PeakSteadyStateIsFifteenDbDown)
 {
     // -20 dB threshold, 4:1: a 0 dB input lands 15 dB below the threshold's complement
-    MCompressor<TypeParam> compressor;
+    Compressor<TypeParam> compressor;
     compressor.setLevelCalculationType (Peak::peak);
     compressor.setThreshold (-20);
     compressor.setRatio (4);
@@ -111,7 +111,7 @@ TYPED_TEST (CompressorTest, PeakSteadyStateIsFifteenDbDown)
 
 TYPED_TEST (CompressorTest, RmsDetectorConvergesToRmsLevel)
 {
-    MCompressor<TypeParam> compressor;
+    Compressor<TypeParam> compressor;
     compressor.setLevelCalculationType (Peak::RMS);
     compressor.prepare (processSpec (48000.0, 1));
 
@@ -137,7 +137,7 @@ TYPED_TEST (CompressorTest, RatioOneIsTransparentForAnyThreshold)
 {
     for (const auto thresholdDb : { 0.0, -20.0, -60.0, -200.0, -300.0 })
     {
-        MCompressor<TypeParam> compressor;
+        Compressor<TypeParam> compressor;
         compressor.setThreshold ((TypeParam) thresholdDb);
         compressor.setRatio (1);
         compressor.prepare (processSpec (44100.0, 2));
@@ -157,7 +157,7 @@ TYPED_TEST (CompressorTest, AttackAndReleaseFollowTheirTimeConstants)
     // after one attack time a step has risen to 1 - e^-2pi, after one release time it has fallen to e^-2pi
     constexpr double sampleRate = 48000.0;
     constexpr int attackMs = 10, releaseMs = 50;
-    MCompressor<TypeParam> compressor;
+    Compressor<TypeParam> compressor;
     compressor.setAttack (attackMs);
     compressor.setRelease (releaseMs);
     compressor.prepare (processSpec (sampleRate, 1));
@@ -183,7 +183,7 @@ TYPED_TEST (CompressorTest, AttackAndReleaseFollowTheirTimeConstants)
 
 TYPED_TEST (CompressorTest, ReleasePhaseFlagFollowsTheLastSample)
 {
-    MCompressor<TypeParam> compressor;
+    Compressor<TypeParam> compressor;
     compressor.setThreshold (-50);
     compressor.setRatio (5000);
     compressor.prepare (processSpec (44100.0, 1));
@@ -220,7 +220,7 @@ TYPED_TEST (CompressorTest, ReleasePhaseFlagFollowsTheLastSample)
 
 TYPED_TEST (CompressorTest, BlockAndPerSampleFormsAgreeAndChannelsAreIndependent)
 {
-    MCompressor<TypeParam> byBlock, bySample;
+    Compressor<TypeParam> byBlock, bySample;
 
     for (auto* c : { &byBlock, &bySample })
     {
@@ -248,7 +248,7 @@ TYPED_TEST (CompressorTest, BlockAndPerSampleFormsAgreeAndChannelsAreIndependent
 
 TYPED_TEST (CompressorTest, BypassedContextAndThresholdFloor)
 {
-    MCompressor<TypeParam> compressor;
+    Compressor<TypeParam> compressor;
     compressor.setThreshold (-40);
     compressor.setRatio (10);
     compressor.prepare (processSpec (44100.0, 1));
@@ -272,7 +272,7 @@ TYPED_TEST (CompressorTest, BypassedContextAndThresholdFloor)
 
 TEST (Compressor, PreparingWithFewerChannelsShrinksAndClearsTheDetector)
 {
-    MCompressor<float> compressor;
+    Compressor<float> compressor;
     compressor.prepare (processSpec (44100.0, 2));
 
     for (int i = 0; i < 100; ++i)
@@ -289,7 +289,7 @@ TEST (Compressor, PreparingWithFewerChannelsShrinksAndClearsTheDetector)
 TEST (Compressor, SettingsWrittenDuringProcessingGiveTheSameResult)
 {
     // another thread keeps re-writing the current settings; the audio result must not change
-    auto configure = [] (MCompressor<double>& c)
+    auto configure = [] (Compressor<double>& c)
     {
         c.setThreshold (-30);
         c.setRatio (8);
@@ -297,7 +297,7 @@ TEST (Compressor, SettingsWrittenDuringProcessingGiveTheSameResult)
         c.setRelease (80);
     };
 
-    MCompressor<double> reference, shared;
+    Compressor<double> reference, shared;
     configure (reference);
     configure (shared);
     reference.prepare (processSpec (44100.0, 2));
@@ -339,7 +339,7 @@ TEST (Limiter, MakeUpTargetFollowsTheThreshold)
     // 1.5399265 * 10^(-threshold / 20); 100 dB and above silence the output
     for (const auto& c : { Case { 0.0f, 1.5399265 }, Case { -6.0f, 3.0725 }, Case { -0.5f, 1.6312 }, Case { 99.0f, 1.7278e-5 }, Case { 100.0f, 0.0 }, Case { 120.0f, 0.0 } })
     {
-        MLimiter<float> limiter;
+        Limiter<float> limiter;
         limiter.setThreshold (c.thresholdDb);
         limiter.setRelease (1.0f);
         limiter.prepare (processSpec (44100.0, 2));
@@ -351,7 +351,7 @@ TEST (Limiter, MakeUpTargetFollowsTheThreshold)
 
 TEST (Limiter, QuietSignalGetsOnlyTheMakeUpGainWhichRampsOverOneMillisecond)
 {
-    MLimiter<float> limiter;
+    Limiter<float> limiter;
     limiter.setThreshold (-6.0f);
     limiter.prepare (processSpec (44100.0, 2));
     const auto from = limiter.getMakeUpTarget();
@@ -393,7 +393,7 @@ TEST (Limiter, OutputIsClippedAtFivePointFive)
 {
     // while the make-up gain ramps down from a low threshold's large value, loud samples overshoot:
     // the final clip keeps them at +-5.5
-    MLimiter<float> limiter;
+    Limiter<float> limiter;
     limiter.setThreshold (-40.0f);
     limiter.setRelease (1.0f);
     limiter.prepare (processSpec (44100.0, 2));
@@ -419,7 +419,7 @@ TEST (Limiter, OutputIsClippedAtFivePointFive)
 
 TEST (Limiter, CompressorModuleLimiterHasNoMakeUpAndNoClip)
 {
-    MLimiterFromDravik<float> limiter;
+    BrickWallLimiter<float> limiter;
     limiter.setThreshold (30.0f);
     limiter.setRelease (100.0f);
     limiter.prepare (processSpec (44100.0, 1));
@@ -455,12 +455,12 @@ TEST (Limiter, BrickWallStageHoldsTheThreshold)
 
     for (const auto& c : { Case { false, 5000.0 }, Case { true, 1000.0 } })
     {
-        std::unique_ptr<MLimiter<float>> limiter;
+        std::unique_ptr<Limiter<float>> limiter;
 
         if (c.module)
-            limiter = std::make_unique<MLimiterFromDravik<float>>();
+            limiter = std::make_unique<BrickWallLimiter<float>>();
         else
-            limiter = std::make_unique<MLimiter<float>>();
+            limiter = std::make_unique<Limiter<float>>();
 
         limiter->setThreshold (-30.0f);
         limiter->setRelease (10.0f);

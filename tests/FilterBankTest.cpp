@@ -1,4 +1,4 @@
-#include "DSP/Vessin.h"
+#include "DSP/FilterBank.h"
 #include "PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +15,8 @@ struct Bank
 {
     Bank (double fs, std::initializer_list<int> activeStages)
     {
-        bank.prepare (fs, 512, 2);
-        for (int s = 0; s < Vessin::numStages; ++s)
+        bank.prepare ({ fs, 512, 2 });
+        for (int s = 0; s < FilterBank::numStages; ++s)
             bank.bypass[(size_t) s] = std::find (activeStages.begin(), activeStages.end(), s) == activeStages.end();
     }
 
@@ -33,14 +33,14 @@ struct Bank
         return buffer.getMagnitude (0, n / 2, n / 2);
     }
 
-    Vessin bank;
+    FilterBank bank;
 };
 } // namespace
 
 TEST (FilterBank, StartsSilentWithZeroCoefficients)
 {
-    Vessin bank;
-    for (int s = 0; s < Vessin::numStages; ++s)
+    FilterBank bank;
+    for (int s = 0; s < FilterBank::numStages; ++s)
         for (auto c : bank.getCoefficients (s))
             EXPECT_EQ (c, 0.0f);
     EXPECT_EQ (bank.getBandOneFrequency(), 500.0f);
@@ -53,10 +53,10 @@ TEST (FilterBank, ThirdOrderButterworthCuts)
     {
         for (double fc : { 20.0, 150.0, 1000.0, 7500.0 })
         {
-            Bank highPass (fs, { Vessin::lowCutFirstOrder, Vessin::lowCutSecondOrder });
+            Bank highPass (fs, { FilterBank::lowCutFirstOrder, FilterBank::lowCutSecondOrder });
             highPass.bank.updateLowCutoffFilter ((float) fc);
 
-            Bank lowPass (fs, { Vessin::highCutFirstOrder, Vessin::highCutSecondOrder });
+            Bank lowPass (fs, { FilterBank::highCutFirstOrder, FilterBank::highCutSecondOrder });
             lowPass.bank.updateHighCutoffFilter ((float) fc);
 
             for (double ratio : { 0.25, 0.5, 1.0, 2.0, 4.0 })
@@ -87,12 +87,12 @@ TEST (FilterBank, ThirdOrderButterworthCuts)
 
 TEST (FilterBank, CutCoefficientsAt44k)
 {
-    Vessin bank;
-    bank.prepare (44100.0, 512, 1);
+    FilterBank bank;
+    bank.prepare ({ 44100.0, 512, 1 });
     bank.updateLowCutoffFilter (1000.0f);
 
     const auto n = std::tan (juce::MathConstants<float>::pi * 1000.0f / 44100.0f);
-    const auto first = bank.getCoefficients (Vessin::lowCutFirstOrder);
+    const auto first = bank.getCoefficients (FilterBank::lowCutFirstOrder);
     EXPECT_FLOAT_EQ (first[0], 1.0f / (n + 1.0f));
     EXPECT_FLOAT_EQ (first[1], -1.0f / (n + 1.0f));
     EXPECT_FLOAT_EQ (first[3], (n - 1.0f) / (n + 1.0f));
@@ -100,7 +100,7 @@ TEST (FilterBank, CutCoefficientsAt44k)
     EXPECT_EQ (first[4], 0.0f);
 
     const auto c = 1.0f / (1.0f + n + n * n);
-    const auto second = bank.getCoefficients (Vessin::lowCutSecondOrder);
+    const auto second = bank.getCoefficients (FilterBank::lowCutSecondOrder);
     EXPECT_FLOAT_EQ (second[0], c);
     EXPECT_FLOAT_EQ (second[1], -2.0f * c);
     EXPECT_FLOAT_EQ (second[2], c);
@@ -112,29 +112,29 @@ TEST (FilterBank, BandCurvesAtTheirCentre)
 {
     struct Case
     {
-        Vessin::Balance curve;
-        int peakType, mu;
+        FilterBank::Balance curve;
+        bool bellPeak, halveQ;
         double expectedCentreDb;
     };
 
     const Case cases[] = {
-        { Vessin::peak1, 0, 0, 0.0 }, // band-pass: unity gain at the centre
-        { Vessin::peak3, 0, 1, 0.0 },
-        { Vessin::peak1, 1, 0, 6.0206 }, // bell: gain factor 2
-        { Vessin::peak2, 1, 1, 6.0206 },
+        { FilterBank::peak1, false, false, 0.0 }, // band-pass: unity gain at the centre
+        { FilterBank::peak3, false, true, 0.0 },
+        { FilterBank::peak1, true, false, 6.0206 }, // bell: gain factor 2
+        { FilterBank::peak2, true, true, 6.0206 },
     };
 
     for (double fs : { 44100.0, 96000.0 })
         for (double f : { 100.0, 1000.0, 8000.0 })
             for (auto& c : cases)
             {
-                Bank band (fs, { Vessin::bandOne });
-                band.bank.updateNotchPeakFilter1 ((float) f, c.curve, 1.8f, c.peakType, c.mu);
+                Bank band (fs, { FilterBank::bandOne });
+                band.bank.updateNotchPeakFilter1 ((float) f, c.curve, 1.8f, c.bellPeak, c.halveQ);
                 EXPECT_NEAR (dB (band.bank.getMagnitudeForFrequency (f)), c.expectedCentreDb, 0.01)
-                    << fs << " " << f << " curve " << c.curve << " type " << c.peakType;
+                    << fs << " " << f << " curve " << c.curve << " bell " << c.bellPeak;
                 // far from the centre a band-pass falls away and a bell returns to unity
                 const auto far = dB (band.bank.getMagnitudeForFrequency (f / 8.0));
-                if (c.peakType == 0)
+                if (! c.bellPeak)
                     EXPECT_LT (far, -10.0);
                 else
                     EXPECT_NEAR (far, 0.0, 0.5);
@@ -143,47 +143,47 @@ TEST (FilterBank, BandCurvesAtTheirCentre)
 
 TEST (FilterBank, NotchIsDeepAtItsCentreAndMuPlaysNoPart)
 {
-    for (auto curve : { Vessin::notch3, Vessin::notch2, Vessin::notch1 })
+    for (auto curve : { FilterBank::notch3, FilterBank::notch2, FilterBank::notch1 })
     {
-        Bank band (48000.0, { Vessin::bandTwo });
-        band.bank.updateNotchPeakFilter2 (1000.0f, curve, 4.36f, 1, 0);
-        const auto withoutMu = band.bank.getCoefficients (Vessin::bandTwo);
+        Bank band (48000.0, { FilterBank::bandTwo });
+        band.bank.updateNotchPeakFilter2 (1000.0f, curve, 4.36f, true, false);
+        const auto withoutMu = band.bank.getCoefficients (FilterBank::bandTwo);
         EXPECT_LT (dB (band.bank.getMagnitudeForFrequency (1000.0)), -60.0);
         EXPECT_LT (dB (band.measuredGain (1000.0)), -40.0);
         EXPECT_NEAR (dB (band.bank.getMagnitudeForFrequency (100.0)), 0.0, 0.2);
 
-        band.bank.updateNotchPeakFilter2 (1000.0f, curve, 4.36f, 0, 1);
-        EXPECT_EQ (band.bank.getCoefficients (Vessin::bandTwo), withoutMu);
+        band.bank.updateNotchPeakFilter2 (1000.0f, curve, 4.36f, false, true);
+        EXPECT_EQ (band.bank.getCoefficients (FilterBank::bandTwo), withoutMu);
     }
 }
 
 TEST (FilterBank, MuHalvesThePeakQ)
 {
-    Vessin a, b;
-    a.prepare (44100.0, 64, 1);
-    b.prepare (44100.0, 64, 1);
-    a.updateNotchPeakFilter1 (2000.0f, Vessin::peak2, 6.6f, 1, 1);
-    b.updateNotchPeakFilter1 (2000.0f, Vessin::peak2, 3.3f, 1, 0);
-    EXPECT_EQ (a.getCoefficients (Vessin::bandOne), b.getCoefficients (Vessin::bandOne));
+    FilterBank a, b;
+    a.prepare ({ 44100.0, 64, 1 });
+    b.prepare ({ 44100.0, 64, 1 });
+    a.updateNotchPeakFilter1 (2000.0f, FilterBank::peak2, 6.6f, true, true);
+    b.updateNotchPeakFilter1 (2000.0f, FilterBank::peak2, 3.3f, true, false);
+    EXPECT_EQ (a.getCoefficients (FilterBank::bandOne), b.getCoefficients (FilterBank::bandOne));
 }
 
 TEST (FilterBank, CurveBeyondPeak3StoresTheFrequencyOnly)
 {
-    Vessin bank;
-    bank.prepare (44100.0, 64, 1);
-    bank.updateNotchPeakFilter1 (1000.0f, Vessin::peak1, 1.0f, 1, 0);
-    const auto before = bank.getCoefficients (Vessin::bandOne);
+    FilterBank bank;
+    bank.prepare ({ 44100.0, 64, 1 });
+    bank.updateNotchPeakFilter1 (1000.0f, FilterBank::peak1, 1.0f, true, false);
+    const auto before = bank.getCoefficients (FilterBank::bandOne);
 
-    bank.updateNotchPeakFilter1 (3000.0f, (Vessin::Balance) 7, 1.0f, 1, 0);
+    bank.updateNotchPeakFilter1 (3000.0f, (FilterBank::Balance) 7, 1.0f, true, false);
     EXPECT_EQ (bank.getBandOneFrequency(), 3000.0f);
     EXPECT_EQ ((int) bank.getLastCurve(), 7);
-    EXPECT_EQ (bank.getCoefficients (Vessin::bandOne), before);
+    EXPECT_EQ (bank.getCoefficients (FilterBank::bandOne), before);
 }
 
 TEST (FilterBank, BellClampsItsFrequencyAtTwoHertz)
 {
-    const auto low = Vessin::designBand (0.5f, 44100.0f, Vessin::peak1, 1.0f, 1, 0);
-    const auto two = Vessin::designBand (2.0f, 44100.0f, Vessin::peak1, 1.0f, 1, 0);
+    const auto low = FilterBank::designBand (0.5f, 44100.0f, FilterBank::peak1, 1.0f, true, false);
+    const auto two = FilterBank::designBand (2.0f, 44100.0f, FilterBank::peak1, 1.0f, true, false);
     EXPECT_EQ (low, two);
 }
 
@@ -196,15 +196,15 @@ TEST (FilterBank, BypassedStagePassesInputButKeepsItsState)
             input.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
 
     // only the first-order section of the low cut differs between the two banks
-    Vessin running, bypassed;
+    FilterBank running, bypassed;
     for (auto* bank : { &running, &bypassed })
     {
-        bank->prepare (44100.0, 256, 2);
+        bank->prepare ({ 44100.0, 256, 2 });
         bank->updateLowCutoffFilter (300.0f);
-        for (int s = 0; s < Vessin::numStages; ++s)
-            bank->bypass[(size_t) s] = s != Vessin::lowCutFirstOrder;
+        for (int s = 0; s < FilterBank::numStages; ++s)
+            bank->bypass[(size_t) s] = s != FilterBank::lowCutFirstOrder;
     }
-    bypassed.bypass[Vessin::lowCutFirstOrder] = true;
+    bypassed.bypass[FilterBank::lowCutFirstOrder] = true;
 
     auto a = input, b = input;
     running.process (a);
@@ -216,7 +216,7 @@ TEST (FilterBank, BypassedStagePassesInputButKeepsItsState)
             ASSERT_EQ (b.getSample (ch, i), input.getSample (ch, i));
 
     // switched back in, it continues from the state it kept, not from silence
-    bypassed.bypass[Vessin::lowCutFirstOrder] = false;
+    bypassed.bypass[FilterBank::lowCutFirstOrder] = false;
     a = input;
     b = input;
     running.process (a);
@@ -228,10 +228,10 @@ TEST (FilterBank, BypassedStagePassesInputButKeepsItsState)
 
 TEST (FilterBank, ChannelsShareCoefficientsButNotState)
 {
-    Vessin bank;
-    bank.prepare (44100.0, 64, 2);
-    for (int s = 0; s < Vessin::numStages; ++s)
-        bank.bypass[(size_t) s] = s != Vessin::highCutSecondOrder;
+    FilterBank bank;
+    bank.prepare ({ 44100.0, 64, 2 });
+    for (int s = 0; s < FilterBank::numStages; ++s)
+        bank.bypass[(size_t) s] = s != FilterBank::highCutSecondOrder;
     bank.updateHighCutoffFilter (2000.0f);
 
     juce::AudioBuffer<float> buffer (2, 64);

@@ -217,17 +217,17 @@ TEST_F (PreparedProcessor, SlopeAndPowerDecideTheButterworthBypass)
         setValue (processor, Param::lcslope, slope);
         setValue (processor, Param::hconoff, power);
         setValue (processor, Param::hcslope, slope);
-        EXPECT_EQ (bank.bypass[Vessin::lowCutFirstOrder].load(), bypassed);
-        EXPECT_EQ (bank.bypass[Vessin::lowCutSecondOrder].load(), bypassed);
-        EXPECT_EQ (bank.bypass[Vessin::highCutFirstOrder].load(), bypassed);
-        EXPECT_EQ (bank.bypass[Vessin::highCutSecondOrder].load(), bypassed);
+        EXPECT_EQ (bank.bypass[FilterBank::lowCutFirstOrder].load(), bypassed);
+        EXPECT_EQ (bank.bypass[FilterBank::lowCutSecondOrder].load(), bypassed);
+        EXPECT_EQ (bank.bypass[FilterBank::highCutFirstOrder].load(), bypassed);
+        EXPECT_EQ (bank.bypass[FilterBank::highCutSecondOrder].load(), bypassed);
     }
 
     setValue (processor, Param::rio1, 1.0f);
-    EXPECT_FALSE (bank.bypass[Vessin::bandOne].load());
+    EXPECT_FALSE (bank.bypass[FilterBank::bandOne].load());
     setValue (processor, Param::rio1, 0.0f);
-    EXPECT_TRUE (bank.bypass[Vessin::bandOne].load());
-    EXPECT_TRUE (bank.bypass[Vessin::bandTwo].load());
+    EXPECT_TRUE (bank.bypass[FilterBank::bandOne].load());
+    EXPECT_TRUE (bank.bypass[FilterBank::bandTwo].load());
 }
 
 TEST (ProcessorHighCut, UpperLimitAndPreparationClamp)

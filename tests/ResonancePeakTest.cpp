@@ -1,4 +1,4 @@
-#include "DSP/MIIR.h"
+#include "DSP/ResonancePeak.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 namespace
 {
 // |H(e^jw)| in dB of a normalised biquad, evaluated in double precision
-double magnitudeDb (const MIIR::Design& d, double frequency, double sampleRate)
+double magnitudeDb (const ResonancePeak::Design& d, double frequency, double sampleRate)
 {
     const auto z1 = std::polar (1.0, -juce::MathConstants<double>::twoPi * frequency / sampleRate);
     const auto z2 = z1 * z1;
@@ -17,7 +17,7 @@ double magnitudeDb (const MIIR::Design& d, double frequency, double sampleRate)
     return 20.0 * std::log10 (std::abs (h));
 }
 
-void run (MIIR& filter, juce::AudioBuffer<float>& buffer)
+void run (ResonancePeak& filter, juce::AudioBuffer<float>& buffer)
 {
     juce::dsp::AudioBlock<float> block (buffer);
     filter.process (juce::dsp::ProcessContextReplacing<float> (block));
@@ -54,7 +54,7 @@ TEST (ResonancePeak, ResonanceMapsToGainFactorAndQ)
                            Case { 10.0f, 15.0, 3.0f },
                            Case { 12.0f, 15.0, 3.0f } })
     {
-        const auto settings = MIIR::settingsForResonance (c.resonance);
+        const auto settings = ResonancePeak::settingsForResonance (c.resonance);
         EXPECT_NEAR (settings.gainFactor, c.gainFactor, 2.0e-5 * c.gainFactor) << c.resonance;
         EXPECT_EQ (settings.q, c.q) << c.resonance;
     }
@@ -76,10 +76,10 @@ TEST (ResonancePeak, GainAtTheCentreFollowsTheResonance)
         {
             for (const auto frequency : { 80.0f, 1000.0f, 12000.0f })
             {
-                MIIR filter;
+                ResonancePeak filter;
                 filter.setFrequency (frequency);
-                filter.setPeakSettings (MIIR::settingsForResonance (c.resonance));
-                filter.prepare (sampleRate, 512, 2);
+                filter.setPeakSettings (ResonancePeak::settingsForResonance (c.resonance));
+                filter.prepare ({ sampleRate, 512, 2 });
 
                 EXPECT_EQ (filter.getQ(), c.q);
 
@@ -95,10 +95,10 @@ TEST (ResonancePeak, GainAtTheCentreFollowsTheResonance)
 TEST (ResonancePeak, SineThroughTheFilterMatchesTheDesign)
 {
     constexpr double sampleRate = 48000.0, frequency = 1000.0;
-    MIIR filter;
+    ResonancePeak filter;
     filter.setFrequency ((float) frequency);
-    filter.setPeakSettings (MIIR::settingsForResonance (10.0f));
-    filter.prepare (sampleRate, 4800, 2);
+    filter.setPeakSettings (ResonancePeak::settingsForResonance (10.0f));
+    filter.prepare ({ sampleRate, 4800, 2 });
 
     auto buffer = sine (2, 48000, frequency, sampleRate);
     run (filter, buffer);
@@ -113,25 +113,25 @@ TEST (ResonancePeak, SineThroughTheFilterMatchesTheDesign)
 
 TEST (ResonancePeak, FrequenciesBelowTwoHertzAreDesignedAtTwoHertz)
 {
-    const auto atTwo = MIIR::designPeak (44100.0f, 2.0f, 3.0f, 15.0f);
+    const auto atTwo = ResonancePeak::designPeak (44100.0f, 2.0f, 3.0f, 15.0f);
 
     for (const auto frequency : { 1.9f, 0.5f, 0.0f, -100.0f })
-        EXPECT_EQ (MIIR::designPeak (44100.0f, frequency, 3.0f, 15.0f), atTwo) << frequency;
+        EXPECT_EQ (ResonancePeak::designPeak (44100.0f, frequency, 3.0f, 15.0f), atTwo) << frequency;
 
-    EXPECT_NE (MIIR::designPeak (44100.0f, 2.5f, 3.0f, 15.0f), atTwo);
+    EXPECT_NE (ResonancePeak::designPeak (44100.0f, 2.5f, 3.0f, 15.0f), atTwo);
 }
 
 TEST (ResonancePeak, ANewDesignKeepsTheChannelStates)
 {
     constexpr double sampleRate = 44100.0;
-    auto configure = [] (MIIR& f)
+    auto configure = [] (ResonancePeak& f)
     {
         f.setFrequency (500.0f);
-        f.setPeakSettings (MIIR::settingsForResonance (8.0f));
-        f.prepare (sampleRate, 256, 2);
+        f.setPeakSettings (ResonancePeak::settingsForResonance (8.0f));
+        f.prepare ({ sampleRate, 256, 2 });
     };
 
-    MIIR continuous, redesigned;
+    ResonancePeak continuous, redesigned;
     configure (continuous);
     configure (redesigned);
 
@@ -159,7 +159,7 @@ TEST (ResonancePeak, ANewDesignKeepsTheChannelStates)
     // a changed design is in use from the next processed block on
     redesigned.setFrequency (2000.0f);
     redesigned.updateCoefficients (sampleRate);
-    const auto newDesign = MIIR::designPeak ((float) sampleRate, 2000.0f, 3.0f, MIIR::settingsForResonance (8.0f).gainFactor);
+    const auto newDesign = ResonancePeak::designPeak ((float) sampleRate, 2000.0f, 3.0f, ResonancePeak::settingsForResonance (8.0f).gainFactor);
     EXPECT_EQ (redesigned.getDesign(), newDesign);
     run (redesigned, firstHalfB);
     EXPECT_EQ (redesigned.getAppliedDesign(), newDesign);
@@ -168,14 +168,14 @@ TEST (ResonancePeak, ANewDesignKeepsTheChannelStates)
 TEST (ResonancePeak, DesignsFromAnotherThreadAreNeverTorn)
 {
     constexpr double sampleRate = 44100.0;
-    const auto gain = MIIR::settingsForResonance (10.0f).gainFactor;
-    const auto low = MIIR::designPeak ((float) sampleRate, 100.0f, 3.0f, gain);
-    const auto high = MIIR::designPeak ((float) sampleRate, 9000.0f, 3.0f, gain);
+    const auto gain = ResonancePeak::settingsForResonance (10.0f).gainFactor;
+    const auto low = ResonancePeak::designPeak ((float) sampleRate, 100.0f, 3.0f, gain);
+    const auto high = ResonancePeak::designPeak ((float) sampleRate, 9000.0f, 3.0f, gain);
 
-    MIIR filter;
+    ResonancePeak filter;
     filter.setFrequency (100.0f);
-    filter.setPeakSettings (MIIR::settingsForResonance (10.0f));
-    filter.prepare (sampleRate, 32, 1);
+    filter.setPeakSettings (ResonancePeak::settingsForResonance (10.0f));
+    filter.prepare ({ sampleRate, 32, 1 });
 
     // the designer writes a new design whenever the audio side has run another block, so the
     // writes land while blocks are being processed without starving the reader

@@ -1,6 +1,5 @@
 #include "DSP/Decimator.h"
-#include "DSP/Selk.h"
-#include "DSP/Stk.h"
+#include "DSP/SaturationStage.h"
 
 #include <gtest/gtest.h>
 
@@ -15,34 +14,11 @@ namespace
 {
 constexpr double pi = 3.141592653589793238;
 
-float renderOnce (Selk& stage, float x)
+float renderOnce (SaturationStage& stage, float x)
 {
     stage.render (x);
     return x;
 }
-
-/** A client that writes every notification it gets into a shared log. */
-struct RecordingClient : stk::DSPClient
-{
-    struct Call
-    {
-        int id;
-        double newRate;
-        double oldRate;
-    };
-
-    RecordingClient (stk::Stk& ctx, int clientId, std::vector<Call>& callLog)
-        : stk::DSPClient (ctx)
-        , id (clientId)
-        , log (callLog)
-    {
-    }
-
-    void sampleRateChanged (double newRate, double oldRate) override { log.push_back ({ id, newRate, oldRate }); }
-
-    int id = 0;
-    std::vector<Call>& log;
-};
 
 /** |H| of a set of taps at a normalised angular frequency. */
 double magnitudeAt (const std::vector<float>& taps, double omega)
@@ -57,21 +33,19 @@ double magnitudeAt (const std::vector<float>& taps, double omega)
 } // namespace
 
 //==============================================================================
-TEST (SelkStage, NewStageIsTransparent)
+TEST (SaturationStage, NewStageIsTransparent)
 {
-    stk::Stk context;
-    Selk stage (context);
+    SaturationStage stage;
 
     for (float x : { 0.0f, 0.3f, -0.9f, 4.0f })
         EXPECT_EQ (renderOnce (stage, x), x);
 
-    EXPECT_EQ (stage.getRender(), &Selk::cleanRender);
-    EXPECT_EQ (stage.getCascade(), &Selk::satClipCascade);
+    EXPECT_EQ (stage.getRender(), &SaturationStage::cleanRender);
+    EXPECT_EQ (stage.getCascade(), &SaturationStage::satClipCascade);
     EXPECT_EQ (stage.getCascadeMode(), 0);
-    EXPECT_EQ (stage.getName(), "Selk");
 }
 
-TEST (SelkStage, AmountSwitchesTheStageOnAboveTheThreshold)
+TEST (SaturationStage, AmountSwitchesTheStageOnAboveTheThreshold)
 {
     struct Case
     {
@@ -90,15 +64,14 @@ TEST (SelkStage, AmountSwitchesTheStageOnAboveTheThreshold)
         { 0.0f, 0.0f, false },
     };
 
-    stk::Stk context;
-    Selk stage (context);
+    SaturationStage stage;
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.requested);
         stage.setAmount (c.requested);
         EXPECT_EQ (stage.getAmount(), c.stored);
-        EXPECT_EQ (stage.getRender(), c.on ? &Selk::satRender : &Selk::cleanRender);
+        EXPECT_EQ (stage.getRender(), c.on ? &SaturationStage::satRender : &SaturationStage::cleanRender);
 
         if (! c.on)
         {
@@ -107,7 +80,7 @@ TEST (SelkStage, AmountSwitchesTheStageOnAboveTheThreshold)
     }
 }
 
-TEST (SelkStage, ClipCascadeAtFullAmount)
+TEST (SaturationStage, ClipCascadeAtFullAmount)
 {
     const std::pair<float, float> cases[] = {
         { 1.0f, 0.63095737f },
@@ -116,8 +89,7 @@ TEST (SelkStage, ClipCascadeAtFullAmount)
         { 0.0f, 0.0f },
     };
 
-    stk::Stk context;
-    Selk stage (context);
+    SaturationStage stage;
     stage.setAmount (1.0f);
 
     for (const auto& [in, expected] : cases)
@@ -127,31 +99,28 @@ TEST (SelkStage, ClipCascadeAtFullAmount)
     EXPECT_NEAR (renderOnce (stage, 1.0e-4f) / 1.0e-4f, 3.375 * 0.63095737, 1.0e-4);
 }
 
-TEST (SelkStage, PartialAmountBlendsDryAndShaped)
+TEST (SaturationStage, PartialAmountBlendsDryAndShaped)
 {
-    stk::Stk context;
-    Selk stage (context);
+    SaturationStage stage;
     stage.setAmount (0.25f);
 
     const float x = 0.8f;
-    Selk reference (context);
+    SaturationStage reference;
     const float shaped = reference.satClipCascade (0.25f * x);
     EXPECT_FLOAT_EQ (renderOnce (stage, x), 0.75f * x + shaped);
 }
 
-TEST (SelkStage, ClipCascadeStaysWithinItsPeak)
+TEST (SaturationStage, ClipCascadeStaysWithinItsPeak)
 {
-    stk::Stk context;
-    Selk stage (context);
+    SaturationStage stage;
 
     for (float v = -3.0f; v <= 3.0f; v += 0.01f)
         EXPECT_LE (std::abs (stage.satClipCascade (v)), 0.63095737f + 1.0e-7f);
 }
 
-TEST (SelkStage, StageCascadeStartsWithoutDcStep)
+TEST (SaturationStage, StageCascadeStartsWithoutDcStep)
 {
-    stk::Stk context;
-    Selk stage (context);
+    SaturationStage stage;
     stage.setCascadeMode (1);
     stage.setAmount (1.0f);
 
@@ -159,10 +128,9 @@ TEST (SelkStage, StageCascadeStartsWithoutDcStep)
         ASSERT_LT (std::abs (renderOnce (stage, 0.0f)), 1.0e-6f) << "sample " << i;
 }
 
-TEST (SelkStage, StageCascadeRemovesDc)
+TEST (SaturationStage, StageCascadeRemovesDc)
 {
-    stk::Stk context;
-    Selk stage (context);
+    SaturationStage stage;
     stage.setCascadeMode (1);
     stage.setAmount (1.0f);
 
@@ -185,14 +153,13 @@ TEST (SelkStage, StageCascadeRemovesDc)
     EXPECT_GT (peak, 0.1f);
 }
 
-TEST (SelkStage, CascadeModeSelectsTheCurveOnce)
+TEST (SaturationStage, CascadeModeSelectsTheCurveOnce)
 {
-    stk::Stk context;
-    Selk stage (context);
+    SaturationStage stage;
     stage.setAmount (1.0f);
 
     stage.setCascadeMode (1);
-    EXPECT_EQ (stage.getCascade(), &Selk::satStageCascade);
+    EXPECT_EQ (stage.getCascade(), &SaturationStage::satStageCascade);
     renderOnce (stage, 0.5f);
     const float state = stage.getDCBlocker().getState();
 
@@ -204,128 +171,52 @@ TEST (SelkStage, CascadeModeSelectsTheCurveOnce)
     EXPECT_EQ (stage.getCascadeMode(), 1);
 
     stage.setCascadeMode (0);
-    EXPECT_EQ (stage.getCascade(), &Selk::satClipCascade);
+    EXPECT_EQ (stage.getCascade(), &SaturationStage::satClipCascade);
     EXPECT_FLOAT_EQ (renderOnce (stage, 1.0f), 0.63095737f);
 }
 
-TEST (SelkStage, ResetKeepsTheSetting)
+TEST (SaturationStage, ResetRestartsTheDcBlockerAndKeepsTheSetting)
 {
-    stk::Stk context;
-    Selk stage (context);
+    SaturationStage stage;
     stage.setCascadeMode (1);
     stage.setAmount (0.3f);
     renderOnce (stage, 0.9f);
-    const float state = stage.getDCBlocker().getState();
+    ASSERT_NE (stage.getDCBlocker().getState(), SaturationStage::zeroInputLevel);
 
     stage.reset();
 
     EXPECT_EQ (stage.getAmount(), 0.3f);
     EXPECT_EQ (stage.getCascadeMode(), 1);
-    EXPECT_EQ (stage.getDCBlocker().getState(), state);
-}
-
-TEST (SelkStage, InputsKeepTheirFirstRegistration)
-{
-    stk::Stk context;
-    Selk stage (context);
-    IBlock** const left = stage.getInput ("Left In");
-
-    ASSERT_NE (left, nullptr);
-    ASSERT_NE (stage.getInput ("Right In"), nullptr);
-    EXPECT_EQ (stage.getNumInputs(), 2u);
-
-    IBlock* other = nullptr;
-    stage.defineInput ("Left In", &other);
-    EXPECT_EQ (stage.getInput ("Left In"), left);
-    EXPECT_EQ (stage.getInput ("Centre In"), nullptr);
+    EXPECT_EQ (stage.getDCBlocker().getState(), SaturationStage::zeroInputLevel);
 }
 
 //==============================================================================
-TEST (SampleRateContext, DcBlockerPoleFollowsTheRate)
+TEST (SaturationStage, DcBlockerPoleFollowsThePreparedRate)
 {
-    stk::Stk context;
-    Selk first (context);
-    Selk second (context);
+    SaturationStage stage;
 
-    EXPECT_DOUBLE_EQ (context.getSampleRate(), 44100.0);
-    EXPECT_FLOAT_EQ (first.getDCBlocker().getCoefficient(), 0.99992876f);
-    EXPECT_EQ (first.getDCBlocker().getCoefficient(), static_cast<float> (std::exp (-pi / 44100.0)));
-    EXPECT_EQ (first.getDCBlocker().getState(), Selk::zeroInputLevel);
+    EXPECT_EQ (stage.getSampleRate(), SaturationStage::defaultSampleRate);
+    EXPECT_FLOAT_EQ (stage.getDCBlocker().getCoefficient(), 0.99992876f);
+    EXPECT_EQ (stage.getDCBlocker().getCoefficient(), static_cast<float> (std::exp (-pi / 44100.0)));
+    EXPECT_EQ (stage.getDCBlocker().getState(), SaturationStage::zeroInputLevel);
 
-    context.setSampleRate (96000.0);
+    stage.setCascadeMode (1);
+    stage.setAmount (0.5f);
+    renderOnce (stage, 0.7f);
+    const float state = stage.getDCBlocker().getState();
 
-    for (const Selk* stage : { &first, &second })
-        EXPECT_EQ (stage->getDCBlocker().getCoefficient(), static_cast<float> (std::exp (-pi / 96000.0)));
+    stage.prepare ({ 96000.0, 512, 2 });
+    EXPECT_EQ (stage.getDCBlocker().getCoefficient(), static_cast<float> (std::exp (-pi / 96000.0)));
+    EXPECT_EQ (stage.getDCBlocker().getState(), state); // preparing keeps the running state
 
-    // a stage built on a context already at 96 kHz starts with the same pole
-    Selk late (context);
-    EXPECT_EQ (late.getDCBlocker().getCoefficient(), first.getDCBlocker().getCoefficient());
-}
-
-TEST (SampleRateContext, NotifiesClientsInOrderOnRealChangesOnly)
-{
-    std::vector<RecordingClient::Call> log;
-    stk::Stk context;
-    RecordingClient a (context, 1, log), b (context, 2, log), c (context, 3, log);
-
-    for (auto* client : { &a, &b, &c, &a })
-        context.addSampleRateAlert (client); // the repeat of a is not added twice
-
-    ASSERT_EQ (context.getClients().size(), 3u);
-
-    context.setSampleRate (96000.0);
-    ASSERT_EQ (log.size(), 3u);
-
-    for (std::size_t i = 0; i < log.size(); ++i)
+    for (double ignored : { 0.0, -48000.0 })
     {
-        EXPECT_EQ (log[i].id, static_cast<int> (i) + 1);
-        EXPECT_EQ (log[i].newRate, 96000.0);
-        EXPECT_EQ (log[i].oldRate, 44100.0);
+        stage.prepare ({ ignored, 512, 2 });
+        EXPECT_EQ (stage.getSampleRate(), 96000.0);
+        EXPECT_EQ (stage.getDCBlocker().getCoefficient(), static_cast<float> (std::exp (-pi / 96000.0)));
     }
-
-    log.clear();
-
-    for (double ignored : { 96000.0, 0.0, -48000.0 })
-        context.setSampleRate (ignored);
-
-    EXPECT_TRUE (log.empty());
-    EXPECT_EQ (context.getSampleRate(), 96000.0);
-
-    context.setRateRatio (4); // clients are not told
-    EXPECT_EQ (context.getRateRatio(), 4u);
-    EXPECT_TRUE (log.empty());
 }
 
-TEST (SampleRateContext, DestroyedClientLeavesTheOthersInOrder)
-{
-    std::vector<RecordingClient::Call> log;
-    stk::Stk context;
-    RecordingClient a (context, 1, log), c (context, 3, log);
-    auto b = std::make_unique<RecordingClient> (context, 2, log);
-
-    for (stk::DSPClient* client : { static_cast<stk::DSPClient*> (&a), static_cast<stk::DSPClient*> (b.get()), static_cast<stk::DSPClient*> (&c) })
-        context.addSampleRateAlert (client);
-
-    b.reset();
-    context.setSampleRate (48000.0);
-
-    ASSERT_EQ (log.size(), 2u);
-    EXPECT_EQ (log[0].id, 1);
-    EXPECT_EQ (log[1].id, 3);
-}
-
-TEST (SampleRateContext, ClientMayOutliveItsContext)
-{
-    auto context = std::make_unique<stk::Stk>();
-    Selk stage (*context);
-    context.reset();
-
-    EXPECT_EQ (stage.getContext(), nullptr);
-    stage.setAmount (1.0f);
-    EXPECT_FLOAT_EQ (renderOnce (stage, 1.0f), 0.63095737f);
-}
-
-//==============================================================================
 TEST (DecimatorDesign, LengthIsAWholeNumberOfGroups)
 {
     struct Case

@@ -1,8 +1,8 @@
-#include "DSP/Crossfader.h"
-#include "DSP/DSPMixer.h"
-#include "DSP/MDelayLine.h"
-#include "DSP/MasterGain.h"
-#include "DSP/OverSampling.h"
+#include "DSP/BypassCrossfader.h"
+#include "DSP/DryWetMixer.h"
+#include "DSP/AlignmentDelay.h"
+#include "DSP/OutputGain.h"
+#include "DSP/HoldOversampler.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ float rampValue (int ch, long long i) { return static_cast<float> (i + 1) + 1000
 //==============================================================================
 TEST (MasterGainBlock, RampsOverOneBlockThenHolds)
 {
-    MasterGain gain;
+    OutputGain gain;
     gain.setCurrentAndTargetGain (1.0f);
     gain.setTargetGain (0.5f);
 
@@ -59,7 +59,7 @@ TEST (MasterGainBlock, ConstantGains)
 
     for (const auto& [g, expected] : cases)
     {
-        MasterGain gain;
+        OutputGain gain;
         gain.setCurrentAndTargetGain (g); // loaded without a ramp
         auto buffer = makeBuffer (1, 8, 0.3f);
         gain.process (buffer);
@@ -75,7 +75,7 @@ TEST (CrossfaderBlock, FadesFromOneBufferToTheOther)
     auto from = makeBuffer (2, 4, 1.0f);
     auto to = makeBuffer (2, 4, 3.0f);
 
-    Crossfader::process (from, to);
+    BypassCrossfader::process (from, to);
 
     // to·i/n + from·(1 - i/n)
     const float expected[] = { 1.0f, 3.0f * 0.25f + 0.75f, 3.0f * 0.5f + 0.5f, 3.0f * 0.75f + 0.25f };
@@ -110,8 +110,8 @@ TEST (MDelayLineBlock, DelaysAcrossBlocksAndWraps)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "delay " << c.delay << " block " << c.block);
-        MDelayLine line;
-        line.prepare (44100.0, c.preparedBlock, 2, c.maximumDelay);
+        AlignmentDelay line;
+        line.prepare ({ 44100.0, (juce::uint32) c.preparedBlock, 2 }, c.maximumDelay);
         line.setDelay (c.delay);
         line.setBypass (false);
         const int effective = std::min (c.delay, c.maximumDelay);
@@ -142,11 +142,11 @@ TEST (MDelayLineBlock, DelaysAcrossBlocksAndWraps)
 
 TEST (MDelayLineBlock, BypassLeavesTheBlockAndRestartsClean)
 {
-    MDelayLine line;
+    AlignmentDelay line;
     EXPECT_TRUE (line.isBypassed());
     EXPECT_EQ (line.getSampleRate(), -1.0);
 
-    line.prepare (48000.0, 8, 1, 16);
+    line.prepare ({ 48000.0, 8, 1 }, 16);
     line.setDelay (4);
 
     auto untouched = makeBuffer (1, 8, 0.5f);
@@ -166,8 +166,8 @@ TEST (MDelayLineBlock, BypassLeavesTheBlockAndRestartsClean)
 
 TEST (MDelayLineBlock, ExtraChannelsAreLeftAlone)
 {
-    MDelayLine line;
-    line.prepare (44100.0, 8, 1, 16);
+    AlignmentDelay line;
+    line.prepare ({ 44100.0, 8, 1 }, 16);
     line.setDelay (3);
     line.setBypass (false);
 
@@ -196,9 +196,8 @@ TEST (DSPMixerBlock, MixSettlesAfterTheGlide)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.mix);
-        DSPMixer mixer;
-        juce::MidiBuffer midi;
-        mixer.prepareToPlay (rate, block, 2);
+        DryWetMixer mixer;
+        mixer.prepare ({ rate, (juce::uint32) block, 2 });
         mixer.setWetMixProportion (1.0f - c.mix);
 
         const auto dry = makeBuffer (2, block, 1.0f);
@@ -210,7 +209,7 @@ TEST (DSPMixerBlock, MixSettlesAfterTheGlide)
         {
             buffer.makeCopyOf (dry);
             mixer.loadWetSamples (wet);
-            mixer.processBlock (buffer, midi);
+            mixer.process (buffer);
         }
 
         const float expected = c.dryPart * 1.0f + (1.0f - c.dryPart) * -0.5f;
@@ -223,15 +222,14 @@ TEST (DSPMixerBlock, MixSettlesAfterTheGlide)
 
 TEST (DSPMixerBlock, ProportionGlidesInsteadOfJumping)
 {
-    DSPMixer mixer;
-    juce::MidiBuffer midi;
-    mixer.prepareToPlay (44100.0, 64, 1);
+    DryWetMixer mixer;
+    mixer.prepare ({ 44100.0, 64, 1 });
     EXPECT_EQ (mixer.getWetMixProportion(), 1.0f);
 
     mixer.setWetMixProportion (0.0f); // fully dry, reached over 50 ms
     auto buffer = makeBuffer (1, 64, 1.0f);
     mixer.getWetBuffer().clear();
-    mixer.processBlock (buffer, midi);
+    mixer.process (buffer);
 
     EXPECT_LT (buffer.getSample (0, 0), 0.01f);
     EXPECT_GT (buffer.getSample (0, 63), 0.0f);
@@ -254,8 +252,8 @@ TEST_P (OverSamplingChannels, HoldsEverySampleTwiceAndDecimatesTwoChannelsAtMost
     constexpr double rate = 44100.0;
     constexpr double hz = 1000.0;
 
-    OverSampling overSampling;
-    overSampling.prepare (static_cast<float> (rate), block, numChannels);
+    HoldOversampler overSampling;
+    overSampling.prepare ({ rate, (juce::uint32) block, (juce::uint32) numChannels });
     EXPECT_EQ (overSampling.getLatencyInSamples(), 20.0f);
 
     juce::AudioBuffer<float> oversampled (numChannels, 2 * block);

@@ -14,8 +14,8 @@ Crosstalk::Crosstalk()
 
 void Crosstalk::prepare (int rate, int blockSize, int numChannels)
 {
-    saturationContext.setSampleRate ((double) rate);
     const juce::dsp::ProcessSpec spec { (double) rate, (juce::uint32) blockSize, (juce::uint32) juce::jmax (1, numChannels) };
+    stage.prepare (spec);
     lowPass.prepare (spec);
     highPass.prepare (spec);
     lowPass.setCutoffFrequency (juce::jmin (11190.0f, DerivedSettings::designCeiling (rate)));

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "../DSP/Selk.h"
-#include "../DSP/Stk.h"
+#include "../DSP/SaturationStage.h"
 #include "EngineSettings.h"
 
 #include <JuceHeader.h>
@@ -21,8 +20,7 @@ public:
     void process (const EngineSettings& settings, juce::AudioBuffer<float>& buffer);
 
 private:
-    stk::Stk saturationContext;
-    Selk stage { saturationContext };
+    SaturationStage stage;
     juce::dsp::StateVariableTPTFilter<float> lowPass, highPass;
     juce::AudioBuffer<float> copy;
 };

@@ -7,10 +7,10 @@ using namespace DerivedSettings;
 DriveSection::DriveSection (int numChannels)
 {
     for (auto& module : tamsk)
-        module = std::make_unique<TamskModule> (numChannels, 0, 0);
+        module = std::make_unique<ColourModule>();
 }
 
-void DriveSection::configureTamskModule (TamskModule& m, int index, float drive, float mix)
+void DriveSection::configureColourModule (ColourModule& m, int index, float drive, float mix)
 {
     // the four colour modules differ in these settings; every other one keeps the module default
     struct Settings
@@ -26,63 +26,64 @@ void DriveSection::configureTamskModule (TamskModule& m, int index, float drive,
     };
 
     const auto& s = settings[juce::jlimit (0, 3, index)];
-    m.parameterChanged (TamskModule::paramInputSatLogic, 1.0f);
-    m.parameterChanged (TamskModule::paramPhaseFlipButton, s.phase);
-    m.parameterChanged (TamskModule::paramRevButton, 1.0f);
-    m.parameterChanged (TamskModule::paramSatOrderButton, s.satorder);
-    m.parameterChanged (TamskModule::paramLpButton, 0.0f);
-    m.parameterChanged (TamskModule::paramHpButton, s.hpbtn);
-    m.parameterChanged (TamskModule::paramDIHighpassSlider, 71.0f);
-    m.parameterChanged (TamskModule::paramHighShelfButton, 1.0f);
-    m.parameterChanged (TamskModule::paramLowShelfButton, 0.0f);
-    m.parameterChanged (TamskModule::paramHighpassShelfingFreq, s.hpfreq);
-    m.parameterChanged (TamskModule::paramHighpassShelfingGain, s.hpgain);
-    m.parameterChanged (TamskModule::paramSecondShelfingFilterButton, 1.0f);
-    m.parameterChanged (TamskModule::paramSecondShelfingFilterFreq, 5000.0f);
-    m.parameterChanged (TamskModule::paramSecondShelfingFilterGain, s.sechpgain);
-    m.parameterChanged (TamskModule::paramSaturation, s.classAB);
-    m.parameterChanged (TamskModule::paramTrimSlider, s.trim);
-    m.parameterChanged (TamskModule::paramOutputGain, s.outvol);
-    m.parameterChanged (TamskModule::paramMixKnob, mix);
+    m.parameterChanged (ColourModule::paramInputSatLogic, 1.0f);
+    m.parameterChanged (ColourModule::paramPhaseFlipButton, s.phase);
+    m.parameterChanged (ColourModule::paramRevButton, 1.0f);
+    m.parameterChanged (ColourModule::paramSatOrderButton, s.satorder);
+    m.parameterChanged (ColourModule::paramLpButton, 0.0f);
+    m.parameterChanged (ColourModule::paramHpButton, s.hpbtn);
+    m.parameterChanged (ColourModule::paramDIHighpassSlider, 71.0f);
+    m.parameterChanged (ColourModule::paramHighShelfButton, 1.0f);
+    m.parameterChanged (ColourModule::paramLowShelfButton, 0.0f);
+    m.parameterChanged (ColourModule::paramHighpassShelfingFreq, s.hpfreq);
+    m.parameterChanged (ColourModule::paramHighpassShelfingGain, s.hpgain);
+    m.parameterChanged (ColourModule::paramSecondShelfingFilterButton, 1.0f);
+    m.parameterChanged (ColourModule::paramSecondShelfingFilterFreq, 5000.0f);
+    m.parameterChanged (ColourModule::paramSecondShelfingFilterGain, s.sechpgain);
+    m.parameterChanged (ColourModule::paramSaturation, s.classAB);
+    m.parameterChanged (ColourModule::paramTrimSlider, s.trim);
+    m.parameterChanged (ColourModule::paramOutputGain, s.outvol);
+    m.parameterChanged (ColourModule::paramMixKnob, mix);
 
     if (index == 3)
-        m.parameterChanged (TamskModule::paramMidSideSlider, 2.0f);
+        m.parameterChanged (ColourModule::paramMidSideSlider, 2.0f);
 }
 
-void DriveSection::configureDravikModule (DravikModule& m, float drive)
+void DriveSection::configureCompressorModule (CompressorModule& m, float drive)
 {
     const auto moduleDrive = compressorModuleDrive (drive);
-    m.parameterChanged (DravikModule::paramLinkUnlinkButton, 1.0f);
-    m.parameterChanged (DravikModule::paramReleaseTime, moduleDrive.releaseSeconds);
-    m.parameterChanged (DravikModule::paramAttackTime, moduleDrive.attackSeconds);
-    m.parameterChanged (DravikModule::paramKnee, moduleDrive.kneeDb);
-    m.parameterChanged (DravikModule::paramRatio, 20.0f);
-    m.parameterChanged (DravikModule::paramThreshold, -50.0f);
-    m.parameterChanged (DravikModule::paramInputGain, (float) std::pow (10.0, 0.6));
-    m.parameterChanged (DravikModule::paramInClassSlider, 2.0f);
-    m.parameterChanged (DravikModule::paramOutputGain, (float) std::pow (10.0, 0.82));
-    m.parameterChanged (DravikModule::paramOutClassSlider, 1.0f);
-    m.parameterChanged (DravikModule::paramMasterGain, (float) std::pow (10.0, -0.385));
-    m.parameterChanged (DravikModule::paramClipperSlider, 0.0f);
-    m.parameterChanged (DravikModule::paramMix, 0.0f);
+    m.parameterChanged (CompressorModule::paramLinkUnlinkButton, 1.0f);
+    m.parameterChanged (CompressorModule::paramReleaseTime, moduleDrive.releaseSeconds);
+    m.parameterChanged (CompressorModule::paramAttackTime, moduleDrive.attackSeconds);
+    m.parameterChanged (CompressorModule::paramKnee, moduleDrive.kneeDb);
+    m.parameterChanged (CompressorModule::paramRatio, 20.0f);
+    m.parameterChanged (CompressorModule::paramThreshold, -50.0f);
+    m.parameterChanged (CompressorModule::paramInputGain, (float) std::pow (10.0, 0.6));
+    m.parameterChanged (CompressorModule::paramInClassSlider, 2.0f);
+    m.parameterChanged (CompressorModule::paramOutputGain, (float) std::pow (10.0, 0.82));
+    m.parameterChanged (CompressorModule::paramOutClassSlider, 1.0f);
+    m.parameterChanged (CompressorModule::paramMasterGain, (float) std::pow (10.0, -0.385));
+    m.parameterChanged (CompressorModule::paramClipperSlider, 0.0f);
+    m.parameterChanged (CompressorModule::paramMix, 0.0f);
 }
 
 void DriveSection::prepare (double sampleRate, int blockSize, int inputs, int outputs, const EngineSettings& s)
 {
     const auto prepareTamsk = [&] (int index)
     {
-        tamsk[(size_t) index]->prepareToPlay (sampleRate, blockSize, outputs, 0);
-        configureTamskModule (*tamsk[(size_t) index], index, s.drive, s.dryShare);
+        tamsk[(size_t) index]->prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) juce::jmax (0, outputs) });
+        configureColourModule (*tamsk[(size_t) index], index, s.drive, s.dryShare);
     };
 
     prepareTamsk (0);
-    dravik.prepare (sampleRate, blockSize, inputs, outputs);
-    configureDravikModule (dravik, s.drive);
+    dravik.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) juce::jmax (inputs, outputs) });
+    configureCompressorModule (dravik, s.drive);
     prepareTamsk (1);
     prepareTamsk (2);
     prepareTamsk (3);
 
-    saturationContext.setSampleRate (sampleRate);
+    for (auto* stage : stages)
+        stage->prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) juce::jmax (1, outputs) });
     setStageAmounts (s.drive, 1.0f);
     compensation.reset ((int) std::floor (0.1 * sampleRate));
     compensation.setCurrentAndTargetValue (0.0f);
@@ -98,10 +99,10 @@ void DriveSection::update (const EngineSettings& previous, const EngineSettings&
 
     setStageAmounts (s.drive, 1.0f);
     const auto moduleDrive = compressorModuleDrive (s.drive);
-    dravik.parameterChanged (DravikModule::paramReleaseTime, moduleDrive.releaseSeconds);
-    dravik.parameterChanged (DravikModule::paramAttackTime, moduleDrive.attackSeconds);
-    dravik.parameterChanged (DravikModule::paramKnee, moduleDrive.kneeDb);
-    tamsk[0]->parameterChanged (TamskModule::paramSaturation, colourModuleSaturation (s.drive));
+    dravik.parameterChanged (CompressorModule::paramReleaseTime, moduleDrive.releaseSeconds);
+    dravik.parameterChanged (CompressorModule::paramAttackTime, moduleDrive.attackSeconds);
+    dravik.parameterChanged (CompressorModule::paramKnee, moduleDrive.kneeDb);
+    tamsk[0]->parameterChanged (ColourModule::paramSaturation, colourModuleSaturation (s.drive));
 }
 
 void DriveSection::setStageAmounts (float drive, float factor)
@@ -135,8 +136,8 @@ void DriveSection::process (const EngineSettings& s, juce::AudioBuffer<float>& b
         const auto n = buffer.getNumSamples();
         const auto channels = buffer.getNumChannels();
 
-        tamsk[0]->processBlock (buffer);
-        dravik.processBlock (buffer);
+        tamsk[0]->process (buffer);
+        dravik.process (buffer);
 
         // three parallel modules on copies of the result, summed with it
         for (int k = 0; k < 3; ++k)
@@ -144,7 +145,7 @@ void DriveSection::process (const EngineSettings& s, juce::AudioBuffer<float>& b
             auto& copy = overdriveCopies[k];
             copy.setSize (channels, n, false, false, true);
             copy.makeCopyOf (buffer, true);
-            tamsk[(size_t) k + 1]->processBlock (copy);
+            tamsk[(size_t) k + 1]->process (copy);
         }
 
         for (int k = 0; k < 3; ++k)

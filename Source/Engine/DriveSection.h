@@ -1,10 +1,9 @@
 #pragma once
 
-#include "../DSP/DravikModule.h"
+#include "../DSP/CompressorModule.h"
 #include "../DSP/DriftSource.h"
-#include "../DSP/Selk.h"
-#include "../DSP/Stk.h"
-#include "../DSP/TamskModule.h"
+#include "../DSP/SaturationStage.h"
+#include "../DSP/ColourModule.h"
 #include "DerivedSettings.h"
 #include "EngineSettings.h"
 
@@ -41,24 +40,23 @@ public:
 
     /** The fixed settings of the four colour modules (index 0 to 3) and of the compressor
         module, as prepare applies them. */
-    static void configureTamskModule (TamskModule& module, int index, float drive, float mix);
-    static void configureDravikModule (DravikModule& module, float drive);
+    static void configureColourModule (ColourModule& module, int index, float drive, float mix);
+    static void configureCompressorModule (CompressorModule& module, float drive);
 
-    const Selk& getDriveStage (int k) const noexcept { return *stages[(size_t) k]; }
-    const DravikModule& getDravikModule() const noexcept { return dravik; }
-    const TamskModule& getTamskModule (int k) const noexcept { return *tamsk[(size_t) k]; }
+    const SaturationStage& getDriveStage (int k) const noexcept { return *stages[(size_t) k]; }
+    const CompressorModule& getCompressorModule() const noexcept { return dravik; }
+    const ColourModule& getColourModule (int k) const noexcept { return *tamsk[(size_t) k]; }
 
 private:
     void setStageAmounts (float drive, float factor);
     void processStages (juce::AudioBuffer<float>& buffer);
 
-    std::array<std::unique_ptr<TamskModule>, 4> tamsk;
-    DravikModule dravik;
+    std::array<std::unique_ptr<ColourModule>, 4> tamsk;
+    CompressorModule dravik;
     juce::AudioBuffer<float> overdriveCopies[3];
 
-    stk::Stk saturationContext;
-    Selk drive1 { saturationContext }, drive2 { saturationContext }, drive3 { saturationContext },
-        drive4 { saturationContext }, drive5 { saturationContext }, drive6 { saturationContext };
-    std::array<Selk*, DerivedSettings::numDriveStages> stages { &drive1, &drive2, &drive3, &drive4, &drive5, &drive6 };
+    SaturationStage drive1, drive2, drive3,
+        drive4, drive5, drive6;
+    std::array<SaturationStage*, DerivedSettings::numDriveStages> stages { &drive1, &drive2, &drive3, &drive4, &drive5, &drive6 };
     juce::LinearSmoothedValue<float> compensation;
 };

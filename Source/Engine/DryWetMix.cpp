@@ -2,7 +2,7 @@
 
 void DryWetMix::prepare (double sampleRate, int blockSize, int numChannels, const EngineSettings& s)
 {
-    mixer.prepareToPlay (sampleRate, blockSize, numChannels);
+    mixer.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) juce::jmax (0, numChannels) });
     mixer.setWetMixProportion (wetProportion (s));
 }
 
@@ -20,8 +20,7 @@ void DryWetMix::process (const EngineSettings& s, juce::AudioBuffer<float>& wet,
         for (int ch = 0; ch < dry.getNumChannels(); ++ch)
             juce::FloatVectorOperations::negate (dry.getWritePointer (ch), dry.getReadPointer (ch), dry.getNumSamples());
 
-    juce::MidiBuffer noMidi;
-    mixer.processBlock (dry, noMidi);
+    mixer.process (dry);
 
     for (int ch = 0; ch < wet.getNumChannels(); ++ch)
         wet.copyFrom (ch, 0, dry, ch, 0, wet.getNumSamples());

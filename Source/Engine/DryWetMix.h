@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../DSP/DSPMixer.h"
+#include "../DSP/DryWetMixer.h"
 #include "EngineSettings.h"
 
 #include <JuceHeader.h>
@@ -23,5 +23,5 @@ public:
 private:
     static float wetProportion (const EngineSettings& s) noexcept { return juce::jlimit (0.0f, 1.0f, 1.0f - s.dryShare); }
 
-    DSPMixer mixer;
+    DryWetMixer mixer;
 };

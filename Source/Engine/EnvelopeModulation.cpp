@@ -164,7 +164,7 @@ void EnvelopeModulation::process (const EngineSettings& s, const juce::AudioBuff
     }
 }
 
-float EnvelopeModulation::averageGainReductionDb (MCompressor<double>& follower, const juce::AudioBuffer<double>& detector, int n)
+float EnvelopeModulation::averageGainReductionDb (Compressor<double>& follower, const juce::AudioBuffer<double>& detector, int n)
 {
     // the average gain reduction in dB over the active channels
     double sum = 0.0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../DSP/MCompressor.h"
+#include "../DSP/Compressor.h"
 #include "EngineSettings.h"
 #include "FilterFrequencies.h"
 
@@ -34,15 +34,15 @@ public:
     /** The direction a follower moves its filter: 1 up, -1 down. */
     int getEnvelopeSign (int follower) const noexcept { return (follower == 1 ? signOne : signTwo).load (std::memory_order_relaxed); }
 
-    const MCompressor<double>& getFollower (int follower) const noexcept { return follower == 1 ? followerOne : followerTwo; }
+    const Compressor<double>& getFollower (int follower) const noexcept { return follower == 1 ? followerOne : followerTwo; }
 
 private:
     void setTimes (const EngineSettings& settings);
     void setAmounts (const EngineSettings& settings);
-    static float averageGainReductionDb (MCompressor<double>& follower, const juce::AudioBuffer<double>& detector, int numSamples);
+    static float averageGainReductionDb (Compressor<double>& follower, const juce::AudioBuffer<double>& detector, int numSamples);
 
     // the Mu compressors, then the followers, in their order of construction
-    MCompressor<double> muCompressorOne, muCompressorTwo, followerOne, followerTwo;
+    Compressor<double> muCompressorOne, muCompressorTwo, followerOne, followerTwo;
     juce::AudioBuffer<double> detectorOne, detectorTwo;
     std::atomic<float> envelopeOne { 0.0f }, envelopeTwo { 0.0f };
     std::atomic<int> signOne { -1 }, signTwo { -1 };

@@ -16,14 +16,15 @@ FilterSection::FilterSection()
 
     // the bank starts with the bypass flags of the default slopes
     updateBypass (EngineSettings {});
-    filterBank.prepare (44100.0, 1024, 1);
+    filterBank.prepare ({ 44100.0, 1024, 1 });
 }
 
 void FilterSection::prepare (int rate, int blockSize, int slopeChannels, int bankChannels, const EngineSettings& s, const FilterFrequencies& frequencies, float highCutStart, float upperLimit)
 {
     sampleRate = rate;
     highCutTop = highCutCeiling (upperLimit, rate);
-    saturationContext.setSampleRate ((double) rate);
+    for (auto* stage : { &resonanceBranch, &resonanceSaturation })
+        stage->prepare ({ (double) rate, (juce::uint32) blockSize, (juce::uint32) juce::jmax (1, slopeChannels, bankChannels) });
 
     const juce::dsp::ProcessSpec slopeSpec { (double) rate, (juce::uint32) blockSize, (juce::uint32) juce::jmax (1, slopeChannels) };
     for (auto* f : { &highPassA, &highPassB, &lowPassA, &lowPassB })
@@ -36,19 +37,19 @@ void FilterSection::prepare (int rate, int blockSize, int slopeChannels, int ban
     lowPassA.setResonance (s.highCut.resonance);
     lowPassB.setResonance (s.highCut.resonance);
 
-    filterBank.prepare ((double) rate, blockSize, bankChannels);
+    filterBank.prepare ({ (double) rate, (juce::uint32) blockSize, (juce::uint32) juce::jmax (0, bankChannels) });
     applyLowCut (s.lowCut.frequency, s);
     applyHighCut (highCutStart, s, upperLimit);
-    filterBank.updateNotchPeakFilter1 (s.bandOne.frequency, (Vessin::Balance) bandOneCurve.load(), 5.0f, (int) s.bandOne.bell, (int) s.mu);
-    filterBank.updateNotchPeakFilter2 (s.bandTwo.frequency, (Vessin::Balance) bandTwoCurve.load(), 5.0f, (int) s.bandTwo.bell, (int) s.mu);
+    filterBank.updateNotchPeakFilter1 (s.bandOne.frequency, (FilterBank::Balance) bandOneCurve.load(), 5.0f, s.bandOne.bell, s.mu);
+    filterBank.updateNotchPeakFilter2 (s.bandTwo.frequency, (FilterBank::Balance) bandTwoCurve.load(), 5.0f, s.bandTwo.bell, s.mu);
 
     for (auto* peak : { &lowCutPeak, &highCutPeak })
     {
         const auto highCut = peak == &highCutPeak;
         peak->setFrequency (highCut ? highCutStart : s.lowCut.frequency);
-        peak->prepare ((double) rate, blockSize, bankChannels);
+        peak->prepare ({ (double) rate, (juce::uint32) blockSize, (juce::uint32) juce::jmax (0, bankChannels) });
         peak->setQ (3.0f);
-        peak->setPeakSettings (MIIR::settingsForResonance (highCut ? s.highCut.resonance : s.lowCut.resonance));
+        peak->setPeakSettings (ResonancePeak::settingsForResonance (highCut ? s.highCut.resonance : s.lowCut.resonance));
         peak->updateCoefficients ((double) rate);
     }
 
@@ -118,12 +119,12 @@ void FilterSection::updateBypass (const EngineSettings& s)
     // the Butterworth sections make the 18 dB slope only
     const auto lowActive = s.lowCut.on && s.lowCut.slope() == Slope::eighteenDb;
     const auto highActive = s.highCut.on && s.highCut.slope() == Slope::eighteenDb;
-    filterBank.bypass[Vessin::lowCutFirstOrder] = ! lowActive;
-    filterBank.bypass[Vessin::lowCutSecondOrder] = ! lowActive;
-    filterBank.bypass[Vessin::highCutFirstOrder] = ! highActive;
-    filterBank.bypass[Vessin::highCutSecondOrder] = ! highActive;
-    filterBank.bypass[Vessin::bandOne] = ! s.bandOne.on;
-    filterBank.bypass[Vessin::bandTwo] = ! s.bandTwo.on;
+    filterBank.bypass[FilterBank::lowCutFirstOrder] = ! lowActive;
+    filterBank.bypass[FilterBank::lowCutSecondOrder] = ! lowActive;
+    filterBank.bypass[FilterBank::highCutFirstOrder] = ! highActive;
+    filterBank.bypass[FilterBank::highCutSecondOrder] = ! highActive;
+    filterBank.bypass[FilterBank::bandOne] = ! s.bandOne.on;
+    filterBank.bypass[FilterBank::bandTwo] = ! s.bandTwo.on;
 }
 
 void FilterSection::designBandCurve (int band, const EngineSettings& s)
@@ -140,9 +141,9 @@ void FilterSection::designBandCurve (int band, const EngineSettings& s)
     (band == 1 ? bandOneQ : bandTwoQ) = *q;
 
     if (band == 1)
-        filterBank.updateNotchPeakFilter1 (filterBank.getBandOneFrequency(), (Vessin::Balance) settings.curve, *q, (int) settings.bell, (int) s.mu);
+        filterBank.updateNotchPeakFilter1 (filterBank.getBandOneFrequency(), (FilterBank::Balance) settings.curve, *q, settings.bell, s.mu);
     else
-        filterBank.updateNotchPeakFilter2 (filterBank.getBandTwoFrequency(), (Vessin::Balance) settings.curve, *q, (int) settings.bell, (int) s.mu);
+        filterBank.updateNotchPeakFilter2 (filterBank.getBandTwoFrequency(), (FilterBank::Balance) settings.curve, *q, settings.bell, s.mu);
 }
 
 //==============================================================================
@@ -190,23 +191,23 @@ void FilterSection::applyBand (int band, float frequency, const EngineSettings& 
     // the bands reach 20 kHz, above the Nyquist frequency of the lowest sample rates
     const auto f = juce::jmin (frequency, designCeiling (sampleRate));
     if (band == 1)
-        filterBank.updateNotchPeakFilter1 (f, (Vessin::Balance) bandOneCurve.load(), bandOneQ.load(), (int) s.bandOne.bell, (int) s.mu);
+        filterBank.updateNotchPeakFilter1 (f, (FilterBank::Balance) bandOneCurve.load(), bandOneQ.load(), s.bandOne.bell, s.mu);
     else
-        filterBank.updateNotchPeakFilter2 (f, (Vessin::Balance) bandTwoCurve.load(), bandTwoQ.load(), (int) s.bandTwo.bell, (int) s.mu);
+        filterBank.updateNotchPeakFilter2 (f, (FilterBank::Balance) bandTwoCurve.load(), bandTwoQ.load(), s.bandTwo.bell, s.mu);
     lastApplied[band == 1 ? FilterFrequencies::bandOne : FilterFrequencies::bandTwo] = frequency;
 }
 
 void FilterSection::updateLowCutPeak (float frequency, const EngineSettings& s)
 {
     lowCutPeak.setFrequency (frequency);
-    lowCutPeak.setPeakSettings (MIIR::settingsForResonance (s.lowCut.resonance));
+    lowCutPeak.setPeakSettings (ResonancePeak::settingsForResonance (s.lowCut.resonance));
     lowCutPeak.updateCoefficients ((double) sampleRate);
 }
 
 void FilterSection::updateHighCutPeak (float frequency, const EngineSettings& s)
 {
     highCutPeak.setFrequency (juce::jlimit (highCutMinimum, highCutTop, frequency));
-    highCutPeak.setPeakSettings (MIIR::settingsForResonance (s.highCut.resonance));
+    highCutPeak.setPeakSettings (ResonancePeak::settingsForResonance (s.highCut.resonance));
     highCutPeak.updateCoefficients ((double) sampleRate);
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "../DSP/MIIR.h"
-#include "../DSP/Selk.h"
-#include "../DSP/Stk.h"
-#include "../DSP/Vessin.h"
+#include "../DSP/ResonancePeak.h"
+#include "../DSP/SaturationStage.h"
+#include "../DSP/FilterBank.h"
 #include "EngineSettings.h"
 #include "FilterFrequencies.h"
 
@@ -46,11 +45,11 @@ public:
     void process (const EngineSettings& settings, juce::AudioBuffer<float>& buffer);
 
     // read-outs for tests and the LED rings
-    Vessin& getFilterBank() noexcept { return filterBank; }
+    FilterBank& getFilterBank() noexcept { return filterBank; }
     float getLastApplied (FilterFrequencies::Index i) const noexcept { return lastApplied[(size_t) i]; }
     float getBandQ (int band) const noexcept { return (band == 1 ? bandOneQ : bandTwoQ).load (std::memory_order_relaxed); }
-    const MIIR& getResonancePeak (bool highCut) const noexcept { return highCut ? highCutPeak : lowCutPeak; }
-    const Selk& getResonanceSaturation() const noexcept { return resonanceSaturation; }
+    const ResonancePeak& getResonancePeak (bool highCut) const noexcept { return highCut ? highCutPeak : lowCutPeak; }
+    const SaturationStage& getResonanceSaturation() const noexcept { return resonanceSaturation; }
 
 private:
     void applyLowCut (float frequency, const EngineSettings& s);
@@ -67,16 +66,15 @@ private:
     int sampleRate = 44100;
     float highCutTop = 24000.0f;
 
-    Vessin filterBank;
+    FilterBank filterBank;
     juce::dsp::StateVariableTPTFilter<float> highPassA, highPassB, lowPassA, lowPassB;
-    MIIR lowCutPeak, highCutPeak;
+    ResonancePeak lowCutPeak, highCutPeak;
     std::atomic<int> bandOneCurve { 0 }, bandTwoCurve { 0 };
     std::atomic<float> bandOneQ { 1.0f }, bandTwoQ { 1.0f };
     std::array<float, FilterFrequencies::numFrequencies> lastApplied { -1.0f, -1.0f, -1.0f, -1.0f };
 
     // the resonance branch; its saturation follows whichever resonance control changed last
-    stk::Stk saturationContext;
-    Selk resonanceBranch { saturationContext }, resonanceSaturation { saturationContext };
+    SaturationStage resonanceBranch, resonanceSaturation;
     float seenLowCutResonance = 0.707f, seenHighCutResonance = 0.707f;
     juce::AudioBuffer<float> resonanceCopy;
 };

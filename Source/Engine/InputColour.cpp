@@ -5,14 +5,16 @@
 InputColour::InputColour (int numChannels)
     : oversampler (numChannels)
 {
-    stage.setCascadeMode (1);
+    stage.setCascadeMode (SaturationStage::stageCascade);
     stage.setAmount (0.1f);
 }
 
 void InputColour::prepare (double sampleRate, int blockSize, int inputs, int outputs)
 {
-    // the stage's DC blocker is designed at the base rate, also while it runs oversampled
-    saturationContext.setSampleRate (sampleRate);
+    // The stage's DC blocker is designed at the base rate, also while it runs oversampled: its
+    // corner then sits at 0.5 Hz times the oversampling factor (1 Hz at 2x, 4 Hz at 8x), still far
+    // below the audio band, and that is the sound the product has always had.
+    stage.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) juce::jmax (1, outputs) });
     oversampler.prepare (sampleRate, blockSize, inputs, outputs);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "../DSP/Selk.h"
-#include "../DSP/Stk.h"
+#include "../DSP/SaturationStage.h"
 #include "EngineSettings.h"
 #include "SectionOversampler.h"
 
@@ -21,6 +20,5 @@ public:
     SectionOversampler oversampler;
 
 private:
-    stk::Stk saturationContext;
-    Selk stage { saturationContext };
+    SaturationStage stage;
 };

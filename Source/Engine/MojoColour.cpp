@@ -9,15 +9,16 @@ MojoColour::MojoColour()
 {
     driven1.setAmount (mojoReference.first);
     reference1.setAmount (mojoReference.first);
-    driven2.setCascadeMode (1);
-    reference2.setCascadeMode (1);
+    driven2.setCascadeMode (SaturationStage::stageCascade);
+    reference2.setCascadeMode (SaturationStage::stageCascade);
     driven2.setAmount (mojoReference.second);
     reference2.setAmount (mojoReference.second);
 }
 
 void MojoColour::prepare (int rate, int blockSize, int numChannels, const EngineSettings& s)
 {
-    saturationContext.setSampleRate ((double) rate);
+    for (auto* stage : { &driven1, &driven2, &reference1, &reference2 })
+        stage->prepare ({ (double) rate, (juce::uint32) blockSize, (juce::uint32) juce::jmax (1, numChannels) });
     for (auto* b : { &drivenCopy, &referenceCopy })
         b->setSize (juce::jmax (1, numChannels), blockSize, false, true, false);
     setDrive (s.drive);

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "../DSP/Selk.h"
-#include "../DSP/Stk.h"
+#include "../DSP/SaturationStage.h"
 #include "EngineSettings.h"
 
 #include <JuceHeader.h>
@@ -26,12 +25,11 @@ public:
 
     void process (juce::AudioBuffer<float>& buffer);
 
-    const Selk& getStage (int k) const noexcept { return k == 0 ? driven1 : driven2; }
+    const SaturationStage& getStage (int k) const noexcept { return k == 0 ? driven1 : driven2; }
 
 private:
     void setDrive (float drive);
 
-    stk::Stk saturationContext;
-    Selk driven1 { saturationContext }, driven2 { saturationContext }, reference1 { saturationContext }, reference2 { saturationContext };
+    SaturationStage driven1, driven2, reference1, reference2;
     juce::AudioBuffer<float> drivenCopy, referenceCopy;
 };

@@ -10,7 +10,9 @@ OutputColour::OutputColour (int numChannels)
 
 void OutputColour::prepare (double sampleRate, int blockSize, int inputs, int outputs)
 {
-    saturationContext.setSampleRate (sampleRate);
+    // clip cascades have no rate-dependent coefficient
+    for (auto* stage : { &colourA, &colourB })
+        stage->prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) juce::jmax (1, outputs) });
     oversampler.prepare (sampleRate, blockSize, inputs, outputs);
 }
 

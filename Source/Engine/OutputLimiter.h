@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../DSP/MLimiter.h"
+#include "../DSP/Limiter.h"
 
 #include <JuceHeader.h>
 
@@ -19,5 +19,5 @@ public:
 
 private:
     static constexpr float clipLevel = 5.5f;
-    MLimiter<float> limiter;
+    Limiter<float> limiter;
 };

@@ -18,10 +18,10 @@ void SectionOversampler::prepare (double rate, int blockSize, int inputs, int ou
         os->initProcessing ((size_t) blockSize);
         longestLatency = juce::jmax (longestLatency, os->getLatencyInSamples());
     }
-    own.prepare ((float) sampleRate, blockSize, inputs);
+    own.prepare ({ rate, (juce::uint32) blockSize, (juce::uint32) juce::jmax (0, inputs) });
     longestLatency = juce::jmax (longestLatency, own.getLatencyInSamples());
     ownBuffer.setSize (juce::jmax (1, outputs), 2 * blockSize);
-    dryDelay.prepare (rate, blockSize, juce::jmax (1, inputs), (int) std::ceil (longestLatency) + 1);
+    dryDelay.prepare ({ rate, (juce::uint32) blockSize, (juce::uint32) juce::jmax (1, inputs) }, (int) std::ceil (longestLatency) + 1);
 }
 
 juce::dsp::Oversampling<float>* SectionOversampler::getFrameworkOversampler (float type) const noexcept

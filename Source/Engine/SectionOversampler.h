@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../DSP/MDelayLine.h"
-#include "../DSP/OverSampling.h"
+#include "../DSP/AlignmentDelay.h"
+#include "../DSP/HoldOversampler.h"
 #include "EngineSettings.h"
 
 #include <JuceHeader.h>
@@ -35,11 +35,11 @@ public:
     /** Delays the dry signal by the section's latency (nothing while oversampling is off). */
     void alignDry (juce::AudioBuffer<float>& dry) noexcept { dryDelay.process (dry); }
 
-    OverSampling own;
+    HoldOversampler own;
     juce::AudioBuffer<float> ownBuffer; ///< the own oversampler's upsampled block
 
 private:
     int sampleRate = 44100;
     std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3> framework;
-    MDelayLine dryDelay;
+    AlignmentDelay dryDelay;
 };

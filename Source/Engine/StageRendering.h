@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../DSP/Selk.h"
+#include "../DSP/SaturationStage.h"
 
 #include <JuceHeader.h>
 
@@ -11,7 +11,7 @@ namespace StageRendering
 {
 /** All samples of channel 0, then channel 1, ... through one stage (its state runs on across
     the channels). */
-inline void channelByChannel (Selk& stage, juce::dsp::AudioBlock<float> block)
+inline void channelByChannel (SaturationStage& stage, juce::dsp::AudioBlock<float> block)
 {
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
         stage.renderBlock (block.getChannelPointer (ch), (int) block.getNumSamples());
@@ -19,18 +19,18 @@ inline void channelByChannel (Selk& stage, juce::dsp::AudioBlock<float> block)
 
 /** Clip-cascade stages keep no state, so rendering them stage by stage over whole channels gives
     the same samples as chaining them sample by sample, and lets the curve run vectorised. */
-inline void stateless (std::initializer_list<Selk*> stages, juce::dsp::AudioBlock<float> block)
+inline void stateless (std::initializer_list<SaturationStage*> stages, juce::dsp::AudioBlock<float> block)
 {
     for (auto* stage : stages)
     {
-        jassert (stage->getCascadeMode() == 0);
+        jassert (stage->getCascadeMode() == SaturationStage::clipCascade);
         for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
             stage->renderBlock (block.getChannelPointer (ch), (int) block.getNumSamples());
     }
 }
 
 /** Sample 0 of every channel, then sample 1 of every channel, ... through one stage. */
-inline void interleaved (Selk& stage, juce::dsp::AudioBlock<float> block)
+inline void interleaved (SaturationStage& stage, juce::dsp::AudioBlock<float> block)
 {
     const auto channels = block.getNumChannels();
     for (size_t i = 0; i < block.getNumSamples(); ++i)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../DSP/MasterGain.h"
+#include "../DSP/OutputGain.h"
 #include "ABDip.h"
 #include "Crosstalk.h"
 #include "Drift.h"
@@ -70,7 +70,7 @@ public:
     OutputColour outputColour;
     OutputLimiter outputLimiter;
     WetDelay wetDelay;
-    MasterGain outputGain;
+    OutputGain outputGain;
     Crosstalk crosstalk;
     MojoColour mojo;
     DryWetMix mix;

@@ -1,0 +1,4 @@
+#include "DSP/BrickWallLimiter.h"
+
+template class BrickWallLimiter<float>;
+template class BrickWallLimiter<double>;

@@ -1,0 +1,209 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+/**
+    A feed-forward compressor: a ballistics detector (peak or RMS, one smoothed
+    level per channel) followed by a hard-knee gain law.
+
+    Settings may be written from the parameter thread while the audio thread
+    processes: every setting and derived value is an atomic read once per sample,
+    so a change is heard from the next sample processed after the write.
+    The detector levels are touched only by the audio thread and by prepare/reset.
+
+    With a ratio of 1 the gain is exactly 1 for every sample.
+*/
+template <typename SampleType>
+class Compressor
+{
+public:
+    /** Peak (absolute value) or RMS (square, smooth, square root) detection. */
+    using LevelCalculationType = juce::dsp::BallisticsFilterLevelCalculationType;
+
+    Compressor() { update(); }
+
+    //==============================================================================
+    /** Sets the threshold in dB; at or below -200 dB the linear threshold is 0. */
+    void setThreshold (SampleType newThresholdDb) noexcept { setAndUpdate (thresholddB, newThresholdDb); }
+
+    /** Sets the ratio (input dB over output dB above the threshold), 1 or more. */
+    void setRatio (SampleType newRatio) noexcept { setAndUpdate (ratio, newRatio); }
+
+    /** Sets the attack time in ms; below 0.001 ms the detector rises instantly. */
+    void setAttack (SampleType newAttackMs) noexcept { setAndUpdate (attackTime, newAttackMs); }
+
+    /** Sets the release time in ms; below 0.001 ms the detector falls instantly. */
+    void setRelease (SampleType newReleaseMs) noexcept { setAndUpdate (releaseTime, newReleaseMs); }
+
+    /** Chooses peak or RMS detection. Set it before processing starts. */
+    void setLevelCalculationType (LevelCalculationType newType) noexcept { levelType.store (newType, relaxed); }
+
+    /** Returns the threshold in dB. */
+    SampleType getThresholdDb() const noexcept { return thresholddB.load (relaxed); }
+    /** Returns the linear threshold. */
+    SampleType getThresholdLinear() const noexcept { return threshold.load (relaxed); }
+    /** Returns 1 / linear threshold. */
+    SampleType getThresholdInverse() const noexcept { return thresholdInverse.load (relaxed); }
+    /** Returns the ratio. */
+    SampleType getRatio() const noexcept { return ratio.load (relaxed); }
+    /** Returns 1 / ratio. */
+    SampleType getRatioInverse() const noexcept { return ratioInverse.load (relaxed); }
+    /** Returns the attack time in ms. */
+    SampleType getAttack() const noexcept { return attackTime.load (relaxed); }
+    /** Returns the release time in ms. */
+    SampleType getRelease() const noexcept { return releaseTime.load (relaxed); }
+    /** Returns the detector's attack coefficient (0 means instant). */
+    SampleType getAttackCoefficient() const noexcept { return cteAT.load (relaxed); }
+    /** Returns the detector's release coefficient (0 means instant). */
+    SampleType getReleaseCoefficient() const noexcept { return cteRL.load (relaxed); }
+    /** Returns the detection mode. */
+    LevelCalculationType getLevelCalculationType() const noexcept { return levelType.load (relaxed); }
+    /** Returns the sample rate given to prepare (44100 before). */
+    double getSampleRate() const noexcept { return sampleRate.load (relaxed); }
+    /** Returns the number of channels the detector holds a level for. */
+    int getNumChannels() const noexcept { return (int) yold.size(); }
+
+    //==============================================================================
+    /** Takes the sample rate, sizes the detector for its channel count and clears it. */
+    void prepare (const juce::dsp::ProcessSpec& processSpec)
+    {
+        jassert (processSpec.sampleRate > 0);
+
+        sampleRate.store (processSpec.sampleRate, relaxed);
+        expFactor.store (-2.0 * juce::MathConstants<double>::pi * 1000.0 / processSpec.sampleRate, relaxed);
+        yold.resize ((size_t) processSpec.numChannels);
+        update();
+        reset();
+    }
+
+    /** Clears the detector levels. */
+    void reset() noexcept { std::fill (yold.begin(), yold.end(), SampleType (0)); }
+
+    /** Compresses every channel of the block in place; a bypassed context is left untouched. */
+    void process (const juce::dsp::ProcessContextReplacing<SampleType>& context) noexcept
+    {
+        if (context.isBypassed)
+            return;
+
+        auto& block = context.getOutputBlock();
+        const auto numChannels = block.getNumChannels();
+        const auto numSamples = block.getNumSamples();
+
+        jassert (numChannels <= yold.size());
+
+        for (size_t channel = 0; channel < numChannels; ++channel)
+        {
+            auto* samples = block.getChannelPointer (channel);
+
+            for (size_t i = 0; i < numSamples; ++i)
+                samples[i] = processSample ((int) channel, samples[i]);
+        }
+    }
+
+    /** Compresses one sample of one channel; the same steps as process. */
+    SampleType processSample (int channel, SampleType x) noexcept
+    {
+        const auto gain = computeGain (processDetector (channel, x));
+        lastGain.store ((float) gain, relaxed);
+        return x * gain;
+    }
+
+    /** Runs the detector alone on one sample and returns the level it reaches.
+        Also sets the release-phase flag. For owners with their own gain law. */
+    SampleType processDetector (int channel, SampleType x) noexcept
+    {
+        jassert (juce::isPositiveAndBelow (channel, yold.size()));
+
+        const bool rms = levelType.load (relaxed) == LevelCalculationType::RMS;
+        const auto r = rms ? x * x : std::abs (x);
+        auto& y = yold[(size_t) channel];
+        const bool rising = r > y;
+
+        y = (y - r) * (rising ? cteAT.load (relaxed) : cteRL.load (relaxed)) + r;
+        releasing.store (rising ? 0 : 1, relaxed);
+
+        return rms ? std::sqrt (y) : y;
+    }
+
+    /** The hard-knee gain law: 1 below the threshold, (level / threshold)^(1/ratio - 1) above. */
+    SampleType computeGain (SampleType level) const noexcept
+    {
+        if (level < threshold.load (relaxed))
+            return SampleType (1);
+
+        return std::pow (level * thresholdInverse.load (relaxed), ratioInverse.load (relaxed) - SampleType (1));
+    }
+
+    //==============================================================================
+    /** Gain applied to the most recent sample. */
+    float getLastGain() const noexcept { return lastGain.load (relaxed); }
+    /** Replaces the last gain, for owners that post-process the gain. */
+    void setLastGain (float newGain) noexcept { lastGain.store (newGain, relaxed); }
+
+    /** True when the most recent sample used the release coefficient (the level was not above the envelope). */
+    bool isReleasing() const noexcept { return releasing.load (relaxed) != 0; }
+
+    /** Program-dependent release mark kept for the compressor module; starts false. */
+    bool isReleaseExtended() const noexcept { return releaseExtended.load (relaxed) != 0; }
+    /** Sets the program-dependent release mark. */
+    void setReleaseExtended (bool extended) noexcept { releaseExtended.store (extended ? 1 : 0, relaxed); }
+
+    /** Automatic attack flag kept for the compressor module; starts false. */
+    bool getAutoAttack() const noexcept { return autoAttack.load (relaxed); }
+    /** Sets the automatic attack flag. */
+    void setAutoAttack (bool shouldBeOn) noexcept { autoAttack.store (shouldBeOn, relaxed); }
+
+    /** Automatic release flag kept for the compressor module; starts false. */
+    bool getAutoRelease() const noexcept { return autoRelease.load (relaxed); }
+    /** Sets the automatic release flag. */
+    void setAutoRelease (bool shouldBeOn) noexcept { autoRelease.store (shouldBeOn, relaxed); }
+
+private:
+    static constexpr auto relaxed = std::memory_order_relaxed;
+
+    static_assert (std::atomic<SampleType>::is_always_lock_free, "settings must be lock-free atomics");
+
+    // a one-pole smoother pole for a time constant of timeMs / 2pi; very short times are instant
+    SampleType coefficientFor (SampleType timeMs) const noexcept
+    {
+        return timeMs < static_cast<SampleType> (1.0e-3) ? SampleType (0)
+                                                         : static_cast<SampleType> (std::exp (expFactor.load (relaxed) / timeMs));
+    }
+
+    void setAndUpdate (std::atomic<SampleType>& setting, SampleType value) noexcept
+    {
+        setting.store (value, relaxed);
+        update();
+    }
+
+    void update() noexcept
+    {
+        const auto newThreshold = juce::Decibels::decibelsToGain (thresholddB.load (relaxed), static_cast<SampleType> (-200.0));
+        threshold.store (newThreshold, relaxed);
+        thresholdInverse.store (SampleType (1) / newThreshold, relaxed);
+        ratioInverse.store (SampleType (1) / ratio.load (relaxed), relaxed);
+        cteAT.store (coefficientFor (attackTime.load (relaxed)), relaxed);
+        cteRL.store (coefficientFor (releaseTime.load (relaxed)), relaxed);
+    }
+
+    // settings and derived values
+    std::atomic<SampleType> thresholddB { 0 }, ratio { 1 }, attackTime { 1 }, releaseTime { 100 };
+    std::atomic<SampleType> threshold { 1 }, thresholdInverse { 1 }, ratioInverse { 1 };
+    std::atomic<SampleType> cteAT { 0 }, cteRL { 0 };
+    std::atomic<double> sampleRate { 44100.0 }, expFactor { -0.142 };
+    std::atomic<LevelCalculationType> levelType { LevelCalculationType::peak };
+
+    // detector state, one smoothed level per channel
+    std::vector<SampleType> yold;
+
+    // state written by processing, read by owners
+    std::atomic<float> lastGain { 1.0f };
+    std::atomic<int> releasing { 0 }, releaseExtended { 0 };
+    std::atomic<bool> autoAttack { false }, autoRelease { false };
+
+    JUCE_LEAK_DETECTOR (Compressor)
+};

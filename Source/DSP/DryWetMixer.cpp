@@ -1,0 +1,63 @@
+#include "DSP/DryWetMixer.h"
+
+DryWetMixer::DryWetMixer()
+{
+    mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
+    mixer.setWetLatency (0.0f);
+    mixer.setWetMixProportion (appliedProportion);
+}
+
+void DryWetMixer::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    const auto sampleRate = spec.sampleRate;
+    preparedChannels = juce::jmax (1, (int) spec.numChannels);
+    preparedBlockSize = juce::jmax (1, (int) spec.maximumBlockSize);
+    wetBuffer.setSize (preparedChannels, preparedBlockSize);
+    wetBuffer.clear();
+
+    appliedProportion = wetProportion.load (std::memory_order_relaxed);
+    mixer.setWetMixProportion (appliedProportion);
+    mixer.prepare ({ sampleRate, static_cast<juce::uint32> (preparedBlockSize), static_cast<juce::uint32> (preparedChannels) });
+}
+
+void DryWetMixer::setWetMixProportion (float proportion) noexcept
+{
+    wetProportion.store (juce::jlimit (0.0f, 1.0f, proportion), std::memory_order_relaxed);
+}
+
+void DryWetMixer::loadWetSamples (const juce::AudioBuffer<float>& wet) noexcept
+{
+    const int numChannels = juce::jmin (wet.getNumChannels(), wetBuffer.getNumChannels());
+    const int numSamples = juce::jmin (wet.getNumSamples(), wetBuffer.getNumSamples());
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        wetBuffer.copyFrom (ch, 0, wet, ch, 0, numSamples);
+}
+
+void DryWetMixer::process (juce::AudioBuffer<float>& buffer) noexcept
+{
+    if (preparedBlockSize == 0)
+        return;
+
+    // a proportion set from another thread reaches the framework's mixer here, on the audio thread
+    const auto proportion = wetProportion.load (std::memory_order_relaxed);
+
+    if (proportion != appliedProportion)
+    {
+        appliedProportion = proportion;
+        mixer.setWetMixProportion (proportion);
+    }
+
+    const auto numChannels = static_cast<size_t> (juce::jmin (buffer.getNumChannels(), wetBuffer.getNumChannels(), preparedChannels));
+    const auto numSamples = static_cast<size_t> (juce::jmin (buffer.getNumSamples(), wetBuffer.getNumSamples(), preparedBlockSize));
+
+    if (numChannels == 0 || numSamples == 0)
+        return;
+
+    auto dry = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, numChannels).getSubBlock (0, numSamples);
+    auto wet = juce::dsp::AudioBlock<float> (wetBuffer).getSubsetChannelBlock (0, numChannels).getSubBlock (0, numSamples);
+
+    mixer.pushDrySamples (dry);
+    mixer.mixWetSamples (wet);
+    dry.copyFrom (wet);
+}

@@ -1,0 +1,177 @@
+#include "DSP/FilterBank.h"
+
+#include <cmath>
+#include <complex>
+
+void FilterBank::Section::set (float b0, float b1, float b2, float a1, float a2) noexcept
+{
+    coefficients[0].store (b0, std::memory_order_relaxed);
+    coefficients[1].store (b1, std::memory_order_relaxed);
+    coefficients[2].store (b2, std::memory_order_relaxed);
+    coefficients[3].store (a1, std::memory_order_relaxed);
+    coefficients[4].store (a2, std::memory_order_relaxed);
+}
+
+void FilterBank::Section::process (float* const* channels, int numChannelsToProcess, int numSamples, bool bypassed) noexcept
+{
+    const auto b0 = coefficients[0].load (std::memory_order_relaxed);
+    const auto b1 = coefficients[1].load (std::memory_order_relaxed);
+    const auto b2 = coefficients[2].load (std::memory_order_relaxed);
+    const auto a1 = coefficients[3].load (std::memory_order_relaxed);
+    const auto a2 = coefficients[4].load (std::memory_order_relaxed);
+
+    numChannelsToProcess = juce::jmin (numChannelsToProcess, (int) state.size());
+
+    for (int ch = 0; ch < numChannelsToProcess; ++ch)
+    {
+        auto* data = channels[ch];
+        auto s1 = state[(size_t) ch][0];
+        auto s2 = state[(size_t) ch][1];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto x = data[i];
+            const auto y = b0 * x + s1;
+            s1 = b1 * x - a1 * y + s2;
+            s2 = b2 * x - a2 * y;
+
+            // a bypassed stage keeps its state running but hands its input on unchanged
+            if (! bypassed)
+                data[i] = y;
+        }
+
+        state[(size_t) ch] = { s1, s2 };
+    }
+}
+
+void FilterBank::prepare (const juce::dsp::ProcessSpec& processSpec)
+{
+    spec = processSpec;
+    numChannels.store ((int) spec.numChannels, std::memory_order_relaxed);
+
+    for (auto& section : sections)
+        section.state.assign (spec.numChannels, { 0.0f, 0.0f });
+}
+
+void FilterBank::reset()
+{
+    for (auto& section : sections)
+        std::fill (section.state.begin(), section.state.end(), std::array<float, 2> { 0.0f, 0.0f });
+}
+
+void FilterBank::updateLowCutoffFilter (float frequency)
+{
+    const auto fs = (float) spec.sampleRate;
+    const auto n = std::tan (juce::MathConstants<float>::pi * frequency / fs);
+
+    sections[lowCutFirstOrder].set (1.0f / (n + 1.0f), -1.0f / (n + 1.0f), 0.0f, (n - 1.0f) / (n + 1.0f), 0.0f);
+
+    const auto c = 1.0f / (1.0f + n + n * n);
+    sections[lowCutSecondOrder].set (c, -2.0f * c, c, 2.0f * c * (n * n - 1.0f), c * (1.0f - n + n * n));
+}
+
+void FilterBank::updateHighCutoffFilter (float frequency)
+{
+    const auto fs = (float) spec.sampleRate;
+    const auto n = std::tan (juce::MathConstants<float>::pi * frequency / fs);
+    const auto m = 1.0f / n;
+
+    sections[highCutFirstOrder].set (n / (n + 1.0f), n / (n + 1.0f), 0.0f, (n - 1.0f) / (n + 1.0f), 0.0f);
+
+    const auto c = 1.0f / (1.0f + m + m * m);
+    sections[highCutSecondOrder].set (c, 2.0f * c, c, 2.0f * c * (1.0f - m * m), c * (1.0f - m + m * m));
+}
+
+std::array<float, 5> FilterBank::designBand (float f, float fs, Balance curve, float q, bool bellPeak, bool halveQ)
+{
+    const auto pi = juce::MathConstants<float>::pi;
+
+    if (curve <= notch1)
+    {
+        // notch: the peak shape and the q halving play no part
+        const auto m = 1.0f / std::tan (pi * f / fs);
+        const auto r = 1.0f / q;
+        const auto c = 1.0f / (1.0f + m * r + m * m);
+        const auto b0 = c * (1.0f + m * m);
+        const auto b1 = 2.0f * c * (1.0f - m * m);
+        return { b0, b1, b0, b1, c * (1.0f - m * r + m * m) };
+    }
+
+    const auto qq = halveQ ? q / 2.0f : q;
+
+    if (bellPeak)
+    {
+        // bell with a fixed gain factor of 2 (+6.02 dB) at the centre
+        const auto w = 2.0f * pi * juce::jmax (f, minimumBellFrequency) / fs;
+        const auto alpha = std::sin (w) / (2.0f * qq);
+        const auto A = bellGainRoot;
+        const auto a0 = 1.0f + alpha / A;
+        const auto b1 = -2.0f * std::cos (w) / a0;
+        return { (1.0f + alpha * A) / a0, b1, (1.0f - alpha * A) / a0, b1, (1.0f - alpha / A) / a0 };
+    }
+
+    // band-pass with unity gain at the centre
+    const auto m = 1.0f / std::tan (pi * f / fs);
+    const auto r = 1.0f / qq;
+    const auto c = 1.0f / (1.0f + m * r + m * m);
+    return { c * m * r, 0.0f, -c * m * r, 2.0f * c * (1.0f - m * m), c * (1.0f - m * r + m * m) };
+}
+
+void FilterBank::updateBand (Section& section, float frequency, Balance curve, float q, bool bellPeak, bool halveQ)
+{
+    lastCurve.store ((int) curve, std::memory_order_relaxed);
+
+    if ((int) curve > peak3 || (int) curve < notch3)
+        return;
+
+    const auto c = designBand (frequency, (float) spec.sampleRate, curve, q, bellPeak, halveQ);
+    section.set (c[0], c[1], c[2], c[3], c[4]);
+}
+
+void FilterBank::updateNotchPeakFilter1 (float frequency, Balance curve, float q, bool bellPeak, bool halveQ)
+{
+    bandOneFrequency.store (frequency, std::memory_order_relaxed);
+    updateBand (sections[bandOne], frequency, curve, q, bellPeak, halveQ);
+}
+
+void FilterBank::updateNotchPeakFilter2 (float frequency, Balance curve, float q, bool bellPeak, bool halveQ)
+{
+    bandTwoFrequency.store (frequency, std::memory_order_relaxed);
+    updateBand (sections[bandTwo], frequency, curve, q, bellPeak, halveQ);
+}
+
+void FilterBank::process (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto channels = juce::jmin (buffer.getNumChannels(), numChannels.load (std::memory_order_relaxed));
+    auto* const* data = buffer.getArrayOfWritePointers();
+
+    for (int stage = 0; stage < numStages; ++stage)
+        sections[(size_t) stage].process (data, channels, buffer.getNumSamples(), bypass[(size_t) stage].load (std::memory_order_relaxed));
+}
+
+std::array<float, 5> FilterBank::getCoefficients (int stage) const noexcept
+{
+    std::array<float, 5> c {};
+    for (size_t i = 0; i < c.size(); ++i)
+        c[i] = sections[(size_t) stage].coefficients[i].load (std::memory_order_relaxed);
+    return c;
+}
+
+double FilterBank::getMagnitudeForFrequency (double frequency) const noexcept
+{
+    const std::complex<double> z = std::polar (1.0, -juce::MathConstants<double>::twoPi * frequency / spec.sampleRate);
+    double magnitude = 1.0;
+
+    for (int stage = 0; stage < numStages; ++stage)
+    {
+        if (bypass[(size_t) stage].load (std::memory_order_relaxed))
+            continue;
+
+        const auto c = getCoefficients (stage);
+        const auto num = (double) c[0] + (double) c[1] * z + (double) c[2] * z * z;
+        const auto den = 1.0 + (double) c[3] * z + (double) c[4] * z * z;
+        magnitude *= std::abs (num / den);
+    }
+
+    return magnitude;
+}

@@ -1,4 +1,0 @@
-#include "DSP/MLimiterFromDravik.h"
-
-template class MLimiterFromDravik<float>;
-template class MLimiterFromDravik<double>;

@@ -1,6 +1,0 @@
-#include "DSP/OnePoleLP.h"
-
-OnePoleLP::OnePoleLP (stk::Stk& ctx) noexcept
-    : stk::DSPClient (ctx)
-{
-}

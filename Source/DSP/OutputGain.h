@@ -1,0 +1,41 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+#include <atomic>
+
+/** Output level with a one-block linear ramp whenever the gain changes.
+
+    The target may be written from any thread; the audio thread ramps from the gain used at
+    the end of the previous block to the target across the next block.
+*/
+class OutputGain
+{
+public:
+    OutputGain() = default;
+
+    /** Sets the gain the next block ramps to (linear). */
+    void setTargetGain (float gain) noexcept { targetGain.store (gain, std::memory_order_relaxed); }
+
+    /** Sets target and previous gain at once, so the next block has no ramp. */
+    void setCurrentAndTargetGain (float gain) noexcept
+    {
+        targetGain.store (gain, std::memory_order_relaxed);
+        previousGain.store (gain, std::memory_order_relaxed);
+    }
+
+    /** The gain the next block ramps to. */
+    float getTargetGain() const noexcept { return targetGain.load (std::memory_order_relaxed); }
+
+    /** The gain at the end of the previous block. */
+    float getPreviousGain() const noexcept { return previousGain.load (std::memory_order_relaxed); }
+
+    /** Applies the gain: constant when unchanged (nothing at 1, cleared at 0), otherwise
+        sample i of n is multiplied by a + i·(b - a)/n. */
+    void process (juce::AudioBuffer<float>& buffer) noexcept;
+
+private:
+    const float scale = 1.0f;
+    std::atomic<float> targetGain { 1.0f };
+    std::atomic<float> previousGain { 1.0f };
+};

@@ -76,9 +76,9 @@ public:
     /** The top of the high-cut control at the prepared sample rate (24 kHz until prepared). */
     float getHighCutUpperLimit() const noexcept { return chain.getHighCutUpperLimit(); }
 
-    /** Reports the latency for the current oversampling settings to the host. Runs on the message
-        thread after an oversampling change (at once when the change comes from there). */
-    void updateLatency();
+    /** Reports the latency for oversampling settings to the host. Runs on the message thread after
+        an oversampling change (at once when the change comes from there). */
+    void updateLatency (bool oversampling, float typeSelector);
 
     /** The position of the current preset in the list: the `patch` parameter's last value, or
         what the preset bar stored without telling the host. */

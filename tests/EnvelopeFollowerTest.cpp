@@ -58,10 +58,10 @@ TEST (EnvelopeFollower, TargetsPerRouteAndAmount)
         { "low cut, zero counts as negative", 1, true, 1000, 0.0f, 0, -20, 1000 },
         { "low cut, stepped 90 Hz to 100 Hz", 1, true, 40, 0.01f, 1, -20, 100 },
         { "low cut, unstepped 90 Hz", 1, true, 40, 0.01f, 0, -20, 90 },
-        // the high cut: b + e · 15000 · amount when positive; when negative, with m = 24000 / b
-        // = 4.8 below 9: b + e · (20 / m + 9) · 2000 · amount
+        // the high cut: b + e · 15000 · amount when positive; when negative, with m = top / b
+        // = 20000 / 5000 = 4 below 9 (the control's top at 44.1 kHz): b + e · (20 / m + 9) · 2000 · amount
         { "high cut, positive", 2, true, 5000, 0.3f, 0, -20, 9500 },
-        { "high cut, negative", 2, true, 5000, -0.1f, 0, -20, 5000 - (20.0f / 4.8f + 9.0f) * 200 },
+        { "high cut, negative", 2, true, 5000, -0.1f, 0, -20, 5000 - (20.0f / 4.0f + 9.0f) * 200 },
         { "high cut, stepped", 2, true, 5000, 0.3f, 1, -20, 10000 },
     };
 
@@ -177,7 +177,7 @@ TEST (EnvelopeFollower, RampLengthsAt44k)
         before.set (c.settings);
         before.prepare (rate, block);
         after.prepare (rate, block);
-        after.set (c.settings);
+        after.setAndApply (c.settings);
 
         EXPECT_EQ (before->getSmootherRampLength (c.smoother), c.steps) << c.name;
         EXPECT_EQ (after->getSmootherRampLength (c.smoother), c.steps) << c.name;
@@ -204,7 +204,7 @@ TEST (EnvelopeFollower, ReadOutRanges)
     const Case cases[] = {
         { "low cut at its minimum", { { Param::lcut, 20 } }, lowCut, 0.0f },
         { "low cut halfway", { { Param::lcut, 3760 } }, lowCut, 0.5f },
-        { "high cut, upper limit 24000", { { Param::hcut, 12020 } }, highCut, 0.5f },
+        { "high cut halfway to its top (20 kHz at 44.1 kHz)", { { Param::hcut, 10020 } }, highCut, 0.5f },
         { "band without range", { { Param::np1, 10010 } }, bandOne, 0.5f },
         { "band in x1", { { Param::np1, 110 }, { Param::range1sw, 1 }, { Param::range1, 0 } }, bandOne, 0.5f },
         { "band in x10 at 200 Hz", { { Param::np1, 200 }, { Param::range1sw, 1 }, { Param::range1, 1 } }, bandOne, 0.0f },
@@ -237,8 +237,7 @@ TEST (EnvelopeFollower, AmountSignsThresholdAndTimes)
 
     for (auto [amount, sign] : { std::pair { -0.3f, -1 }, { 0.0f, -1 }, { 0.01f, 1 } })
     {
-        p.set (Param::amount, amount);
-        p.set (Param::amount2, amount);
+        p.setAndApply ({ { Param::amount, amount }, { Param::amount2, amount } });
         EXPECT_EQ (p->getEnvelopeSign (1), sign) << amount;
         EXPECT_EQ (p->getEnvelopeSign (2), sign) << amount;
         EXPECT_EQ (p->getFollower (1).getThresholdDb(), -50.0);
@@ -246,20 +245,16 @@ TEST (EnvelopeFollower, AmountSignsThresholdAndTimes)
     }
 
     // attack times count down from 2000 ms and 3000 ms; release times are the values themselves.
-    // A fresh processor's attack mirrors hold the declared 0 (the parameters show 0.25), so its
-    // followers start at 2000 and 3000 ms until an attack is dispatched
-    EXPECT_DOUBLE_EQ (p->getFollower (1).getAttack(), 2000.0);
-    EXPECT_DOUBLE_EQ (p->getFollower (2).getAttack(), 3000.0);
-    p.set (Param::attack, 1900.0f);
-    p.set (Param::attack2, 1900.0f);
-    EXPECT_NEAR (p->getFollower (1).getAttack(), 100.0, 1.0e-3);
-    EXPECT_NEAR (p->getFollower (2).getAttack(), 1100.0, 1.0e-3);
-    p.set (Param::attack, 0.25f);
-    p.set (Param::attack2, 0.25f);
+    // A fresh processor's followers start at the attack controls' lowest value, 0.25
     EXPECT_NEAR (p->getFollower (1).getAttack(), 1999.75, 1.0e-4);
     EXPECT_NEAR (p->getFollower (2).getAttack(), 2999.75, 1.0e-4);
-    p.set (Param::release, 5.0f);
-    p.set (Param::release2, 1900.0f);
+    p.setAndApply ({ { Param::attack, 1900.0f }, { Param::attack2, 1900.0f } });
+    EXPECT_NEAR (p->getFollower (1).getAttack(), 100.0, 1.0e-3);
+    EXPECT_NEAR (p->getFollower (2).getAttack(), 1100.0, 1.0e-3);
+    p.setAndApply ({ { Param::attack, 0.25f }, { Param::attack2, 0.25f } });
+    EXPECT_NEAR (p->getFollower (1).getAttack(), 1999.75, 1.0e-4);
+    EXPECT_NEAR (p->getFollower (2).getAttack(), 2999.75, 1.0e-4);
+    p.setAndApply ({ { Param::release, 5.0f }, { Param::release2, 1900.0f } });
     EXPECT_NEAR (p->getFollower (1).getRelease(), 5.0, 1.0e-4);
     EXPECT_NEAR (p->getFollower (2).getRelease(), 1900.0, 1.0e-3);
     EXPECT_EQ (p->getFollower (1).getRatio(), 5000.0);

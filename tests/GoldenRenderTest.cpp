@@ -149,45 +149,45 @@ void randomAutomation (TestProcessor& p, int block)
 const std::vector<GoldenCase>& goldenCases()
 {
     static const std::vector<GoldenCase> cases {
-        { "defaults", {}, false, preparedBlock, nullptr, 0x9bf6518c88b35787ull },
+        { "defaults", {}, false, preparedBlock, nullptr, 0x7c3b73ef3a72d8e9ull },
         { "slopes 12 dB, resonant",
           { { Param::lcut, 300.0f }, { Param::hcut, 4000.0f }, { Param::lcslope, 0.0f }, { Param::hcslope, 0.0f }, { Param::lcutres, 3.0f }, { Param::hcutres, 9.6f } },
           false, preparedBlock, nullptr, 0xe87ade13f98db058ull },
         { "slopes 24 dB",
           { { Param::lcut, 150.0f }, { Param::hcut, 6000.0f }, { Param::lcslope, 1.0f }, { Param::hcslope, 1.0f }, { Param::lcutres, 0.5f } },
-          false, preparedBlock, nullptr, 0xa2103a1f98dbfe90ull },
+          false, preparedBlock, nullptr, 0x4515033e1d9e9159ull },
         { "slopes 18 dB, stepped",
           { { Param::lcut, 333.0f }, { Param::hcut, 7777.0f }, { Param::lcslope, 2.0f }, { Param::hcslope, 2.0f }, { Param::hcutres, 6.0f }, { Param::stepped, 1.0f } },
-          false, preparedBlock, nullptr, 0x441abcf2f60714a6ull },
+          false, preparedBlock, nullptr, 0xafecbdb4540f3f17ull },
         { "band curves, band-pass and bell, ranges",
           { { Param::rio1, 1.0f }, { Param::np1, 700.0f }, { Param::np1st, 0.0f }, { Param::peaktype1, 1.0f }, { Param::rio2, 1.0f }, { Param::np2, 5000.0f }, { Param::np2st, 5.0f }, { Param::range2sw, 1.0f }, { Param::range2, 2.0f }, { Param::mubtn, 1.0f } },
-          false, preparedBlock, nullptr, 0x3aba77bbcf8d33cfull },
+          false, preparedBlock, nullptr, 0x40d47655d3a3fe33ull },
         { "envelopes from the input",
           { { Param::env1onoff, 1.0f }, { Param::amount, 0.6f }, { Param::attack, 1900.0f }, { Param::release, 120.0f }, { Param::env2onoff, 1.0f }, { Param::envsw2, 1.0f }, { Param::amount2, -0.4f }, { Param::hcut, 3000.0f }, { Param::envsp1, 0.0015f } },
-          false, preparedBlock, nullptr, 0x6cec1b3f3c307faull },
+          false, preparedBlock, nullptr, 0xade72fc72b3369c1ull },
         { "envelopes from the side-chain",
           { { Param::sidechain, 1.0f }, { Param::env1onoff, 1.0f }, { Param::envsw, 1.0f }, { Param::rio1, 1.0f }, { Param::np1, 400.0f }, { Param::np1st, 4.0f }, { Param::amount, -0.5f }, { Param::env2onoff, 1.0f }, { Param::rio2, 1.0f }, { Param::amount2, 0.8f }, { Param::envtunelowcut, 6.0f } },
-          true, preparedBlock, nullptr, 0x272b40ab95201d3bull },
-        { "oversampling Intel.", { { Param::x2, 1.0f }, { Param::oversampletype, 0.0f }, { Param::drive, 0.4f } }, false, preparedBlock, nullptr, 0x49fc0877a7eee2ull },
-        { "oversampling Vintage", { { Param::x2, 1.0f }, { Param::oversampletype, 1.0f }, { Param::drive, 0.4f } }, false, preparedBlock, nullptr, 0x48175f00d905a4b6ull },
-        { "oversampling HD", { { Param::x2, 1.0f }, { Param::oversampletype, 2.0f }, { Param::drive, 0.4f } }, false, preparedBlock, nullptr, 0x5f59da9f91e7901eull },
+          true, preparedBlock, nullptr, 0x12a8b772c7406654ull },
+        { "oversampling Intel.", { { Param::x2, 1.0f }, { Param::oversampletype, 0.0f }, { Param::drive, 0.4f } }, false, preparedBlock, nullptr, 0xe4ffefc858337f7full },
+        { "oversampling Vintage", { { Param::x2, 1.0f }, { Param::oversampletype, 1.0f }, { Param::drive, 0.4f } }, false, preparedBlock, nullptr, 0x6a069b4717ae5f1bull },
+        { "oversampling HD", { { Param::x2, 1.0f }, { Param::oversampletype, 2.0f }, { Param::drive, 0.4f } }, false, preparedBlock, nullptr, 0x1b331039093bb767ull },
         { "drive before the filters, overdrive",
           { { Param::drive, 0.7f }, { Param::drvpos, 0.0f }, { Param::overdrv, 1.0f }, { Param::hcut, 5000.0f } },
-          false, preparedBlock, nullptr, 0xa1b4e4cf3d2e180dull },
+          false, preparedBlock, nullptr, 0x9d9a97be55c9e6f5ull },
         { "drive after the filters, overdrive",
           { { Param::drive, 0.3f }, { Param::drvpos, 1.0f }, { Param::overdrv, 1.0f }, { Param::moutvol, -6.0f } },
-          false, preparedBlock, nullptr, 0x2897a079b2acb300ull },
+          false, preparedBlock, nullptr, 0xf4374a75deb0ba26ull },
         { "mix, phase, delay",
           { { Param::mix, 0.35f }, { Param::dphase, 1.0f }, { Param::wphase, 1.0f }, { Param::wetdly, 12.5f }, { Param::range2, 1.0f } },
-          false, preparedBlock, nullptr, 0x50fc4f238c78b7caull },
-        { "delay on the dry path", { { Param::mix, 0.5f }, { Param::wetdly, 40.0f }, { Param::delaypos, 1.0f } }, false, preparedBlock, nullptr, 0x886681703a519701ull },
+          false, preparedBlock, nullptr, 0x30606094dedeaffbull },
+        { "delay on the dry path", { { Param::mix, 0.5f }, { Param::wetdly, 40.0f }, { Param::delaypos, 1.0f } }, false, preparedBlock, nullptr, 0xab74e5951cb4df85ull },
         { "bypass toggled mid-file", { { Param::lcut, 500.0f } }, false, preparedBlock,
           [] (TestProcessor& p, int block)
           {
               if (block == 60) p.set (Param::onoff, 0.0f);
               if (block == 120) p.set (Param::onoff, 1.0f);
           },
-          0xea5eec3428f25e97ull },
+          0x7a3e04c702b1b9e0ull },
         { "A/B dip", { { Param::hcut, 8000.0f } }, false, preparedBlock,
           [] (TestProcessor& p, int block)
           {
@@ -197,11 +197,11 @@ const std::vector<GoldenCase>& goldenCases()
                   p->triggerABSwitch();
               p->performPendingABSwap();
           },
-          0x26c69179dd3e03a6ull },
-        { "filter sweeps during playback", { { Param::rio1, 1.0f }, { Param::env1onoff, 1.0f }, { Param::amount, 0.3f } }, false, preparedBlock, sweepFilters, 0x470dcf3c5a80e430ull },
-        { "random automation", { { Param::rio1, 1.0f }, { Param::rio2, 1.0f }, { Param::env1onoff, 1.0f }, { Param::env2onoff, 1.0f } }, false, preparedBlock, randomAutomation, 0xc52d03ce94673c88ull },
-        { "host blocks of 32", { { Param::x2, 1.0f }, { Param::oversampletype, 1.0f }, { Param::env1onoff, 1.0f }, { Param::amount, 0.5f } }, false, 32, nullptr, 0xfd05d269ebdac69eull },
-        { "host blocks of 4096", { { Param::x2, 1.0f }, { Param::oversampletype, 2.0f }, { Param::env2onoff, 1.0f }, { Param::amount2, 0.5f } }, false, 4096, nullptr, 0x299e2bb3bf749729ull },
+          0x80e39278d0544236ull },
+        { "filter sweeps during playback", { { Param::rio1, 1.0f }, { Param::env1onoff, 1.0f }, { Param::amount, 0.3f } }, false, preparedBlock, sweepFilters, 0xdd031ec878c972eaull },
+        { "random automation", { { Param::rio1, 1.0f }, { Param::rio2, 1.0f }, { Param::env1onoff, 1.0f }, { Param::env2onoff, 1.0f } }, false, preparedBlock, randomAutomation, 0xdee4ab455f3539bfull },
+        { "host blocks of 32", { { Param::x2, 1.0f }, { Param::oversampletype, 1.0f }, { Param::env1onoff, 1.0f }, { Param::amount, 0.5f } }, false, 32, nullptr, 0x208f9e79002c0695ull },
+        { "host blocks of 4096", { { Param::x2, 1.0f }, { Param::oversampletype, 2.0f }, { Param::env2onoff, 1.0f }, { Param::amount2, 0.5f } }, false, 4096, nullptr, 0xb4b33a34b25595efull },
     };
     return cases;
 }

@@ -1,3 +1,4 @@
+#include "ProcessorTestSupport.h"
 #include "PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -193,16 +194,20 @@ TEST_F (PreparedProcessor, CurveQTableFollowsTheNeighbouringSlopeAndPeakType)
         setValue (processor, Param::lcslope, (float) c.slope);
         setValue (processor, Param::peaktype1, (float) c.peakType);
         setValue (processor, Param::np1st, (float) c.curve);
+        vessin::test::applyParameterChanges (processor);
         EXPECT_FLOAT_EQ (processor.getBandQ (1), c.q) << c.curve << " " << c.slope << " " << c.peakType;
     }
 
     // the low-cut slope decides band 1 only
     setValue (processor, Param::np2st, 3.0f);
     setValue (processor, Param::hcslope, 0.0f);
+    vessin::test::applyParameterChanges (processor);
     const auto bandTwoQ = processor.getBandQ (2);
     setValue (processor, Param::lcslope, 1.0f);
+    vessin::test::applyParameterChanges (processor);
     EXPECT_EQ (processor.getBandQ (2), bandTwoQ);
     setValue (processor, Param::hcslope, 1.0f);
+    vessin::test::applyParameterChanges (processor);
     EXPECT_FLOAT_EQ (processor.getBandQ (2), 1.8f);
 }
 
@@ -217,6 +222,7 @@ TEST_F (PreparedProcessor, SlopeAndPowerDecideTheButterworthBypass)
         setValue (processor, Param::lcslope, slope);
         setValue (processor, Param::hconoff, power);
         setValue (processor, Param::hcslope, slope);
+        vessin::test::applyParameterChanges (processor);
         EXPECT_EQ (bank.bypass[FilterBank::lowCutFirstOrder].load(), bypassed);
         EXPECT_EQ (bank.bypass[FilterBank::lowCutSecondOrder].load(), bypassed);
         EXPECT_EQ (bank.bypass[FilterBank::highCutFirstOrder].load(), bypassed);
@@ -224,8 +230,10 @@ TEST_F (PreparedProcessor, SlopeAndPowerDecideTheButterworthBypass)
     }
 
     setValue (processor, Param::rio1, 1.0f);
+    vessin::test::applyParameterChanges (processor);
     EXPECT_FALSE (bank.bypass[FilterBank::bandOne].load());
     setValue (processor, Param::rio1, 0.0f);
+    vessin::test::applyParameterChanges (processor);
     EXPECT_TRUE (bank.bypass[FilterBank::bandOne].load());
     EXPECT_TRUE (bank.bypass[FilterBank::bandTwo].load());
 }

@@ -20,6 +20,15 @@ inline void setParameter (FilterSetVessinAudioProcessor& p, Param id, float valu
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
+/** Lets the processor take up parameter changes the way it does in a host: at the top of the next
+    block (here a block of no samples, which steps the frequency smoothers once). */
+inline void applyParameterChanges (FilterSetVessinAudioProcessor& p)
+{
+    juce::AudioBuffer<float> none (juce::jmax (1, p.getTotalNumInputChannels()), 0);
+    juce::MidiBuffer midi;
+    p.processBlock (none, midi);
+}
+
 /** Parameter values to set together. */
 using Settings = std::vector<std::pair<Param, float>>;
 
@@ -47,6 +56,13 @@ struct TestProcessor
     {
         for (auto& [id, value] : settings)
             set (id, value);
+    }
+
+    /** Sets parameters and lets the processor take them up, as at the top of a block. */
+    void setAndApply (const Settings& settings)
+    {
+        set (settings);
+        applyParameterChanges (*processor);
     }
 
     /** Chooses the main layout (input = output) and the side-chain layout; call before prepare. */

@@ -369,7 +369,7 @@ TEST (WetChain, WetDelayGlidesToWholeSamples)
         return found;
     };
 
-    p.set (Param::wetdly, 99.0f);
+    p.setAndApply ({ { Param::wetdly, 99.0f } });
     EXPECT_EQ (p->getWetDelayTarget(), 43650000);
     EXPECT_EQ (impulseComesOutAfter (1), 0); // the glide starts from no delay
 
@@ -534,7 +534,7 @@ TEST (WetChain, DriveSetsStagesModulesAndMojo)
 {
     TestProcessor p;
     p.prepare (44100.0, block);
-    p.set (Param::drive, 0.5f);
+    p.setAndApply ({ { Param::drive, 0.5f } });
 
     const float stages[] = { 0.5005f, 0.4505f, 0.4005f, 0.3505f, 0.3005f, 0.2505f };
     for (int k = 0; k < 6; ++k)

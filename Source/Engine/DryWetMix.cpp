@@ -2,8 +2,9 @@
 
 void DryWetMix::prepare (double sampleRate, int blockSize, int numChannels, const EngineSettings& s)
 {
-    mixer.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) juce::jmax (0, numChannels) });
+    // the mix set before preparing applies without a glide
     mixer.setWetMixProportion (wetProportion (s));
+    mixer.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) juce::jmax (0, numChannels) });
 }
 
 void DryWetMix::update (const EngineSettings& previous, const EngineSettings& s)

@@ -55,6 +55,25 @@ juce::AudioBuffer<float> DemoSignal::make (double sampleRate, double seconds)
     return buffer;
 }
 
+juce::AudioBuffer<float> DemoSignal::makeKick (double sampleRate, double seconds)
+{
+    const auto length = (int) (sampleRate * seconds);
+    juce::AudioBuffer<float> buffer (1, length);
+    const double beat = 60.0 / 120.0;
+    double phase = 0.0;
+    auto* out = buffer.getWritePointer (0);
+
+    for (int i = 0; i < length; ++i)
+    {
+        const auto inBeat = std::fmod (i / sampleRate, beat);
+        const auto frequency = 45.0 + 120.0 * std::exp (-inBeat * 30.0);
+        phase = inBeat < 1.0 / sampleRate ? 0.0 : phase + frequency / sampleRate;
+        out[i] = (float) (0.7 * std::sin (juce::MathConstants<double>::twoPi * phase) * std::exp (-inBeat * 8.0));
+    }
+
+    return buffer;
+}
+
 juce::Result DemoSignal::write (const juce::File& file, double sampleRate, double seconds)
 {
     const auto buffer = make (sampleRate, seconds);

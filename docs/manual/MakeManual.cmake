@@ -18,7 +18,8 @@ foreach(sheet IN LISTS sheets)
     if(NOT first)
         string(APPEND listing ".bp\n")
     endif()
-    string(APPEND listing ".FIG ${name} 6.3i 8.05i\n")
+    # the pages are 432 x 552 points (PresetPlots: three columns of 144, six rows of 92)
+    string(APPEND listing ".FIG ${name} 5.8i 7.41i\n")
     set(first FALSE)
 endforeach()
 file(WRITE "${FIGURES}/responses.ms" "${listing}")
@@ -33,7 +34,7 @@ foreach(line IN LISTS figureLines sheetLines)
     endif()
 endforeach()
 
-execute_process(COMMAND "${GROFF}" -p -t ${MACROS} -Kutf8 -Tpdf -I "${sourceDir}" -I "${FIGURES}" "${SOURCE}"
+execute_process(COMMAND "${GROFF}" -s -p -t ${MACROS} -Kutf8 -Tpdf -I "${sourceDir}" -I "${FIGURES}" "${SOURCE}"
     WORKING_DIRECTORY "${FIGURES}"
     OUTPUT_FILE "${OUTPUT}"
     RESULT_VARIABLE result

@@ -176,11 +176,12 @@ TEST (FactoryPresetList, EveryFeatureOfThePanelIsUsedByAPreset)
 
 //==============================================================================
 // Every preset, written as the build writes it into a folder of its own and scanned by the
-// preset store as the plug-in does at start-up.
-class FactoryPresetFiles : public ::testing::TestWithParam<size_t>
+// preset store as the plug-in does at start-up. One test walks the whole table, so the files
+// are written once per test rather than once per preset.
+class FactoryPresetFiles : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
+    void SetUp() override
     {
         folder = vessin::test::getTemporaryHome().getChildFile ("factory-presets");
         folder.deleteRecursively();
@@ -188,16 +189,13 @@ protected:
         for (const auto& preset : factoryPresets())
             ASSERT_TRUE (vessin::presets::writeFactoryPreset (preset, folder).wasOk()) << preset.name;
         list = PresetManager (folder).fullScan();
-
-        input = vessin::render::DemoSignal::make (sampleRate, 3.0);
-        input.applyGain (juce::Decibels::decibelsToGain (-12.0f) / input.getMagnitude (0, input.getNumSamples()));
-        kick = vessin::render::DemoSignal::makeKick (sampleRate, 3.0);
+        ASSERT_EQ (list.size(), (int) factoryPresets().size());
     }
 
-    static void TearDownTestSuite() { folder.deleteRecursively(); }
+    void TearDown() override { folder.deleteRecursively(); }
 
-    /** The scanned file of a preset and its position in the preset menu. */
-    static int positionOf (const FactoryPreset& preset)
+    /** The position of a preset in the scanned list (the preset menu), or -1. */
+    int positionOf (const FactoryPreset& preset) const
     {
         for (int i = 0; i < list.size(); ++i)
             if (PresetManager::getPresetName (list[i]) == nameOf (preset))
@@ -205,95 +203,94 @@ protected:
         return -1;
     }
 
-    static inline juce::File folder;
-    static inline juce::Array<juce::File> list;
-    static inline juce::AudioBuffer<float> input, kick;
-    static constexpr double sampleRate = 44100.0;
+    juce::File folder;
+    juce::Array<juce::File> list;
 };
 
-TEST_P (FactoryPresetFiles, LoadsBackThroughThePresetStoreToTheSameValues)
+TEST_F (FactoryPresetFiles, EveryPresetLoadsBackThroughThePresetStoreToItsValues)
 {
-    const auto& preset = factoryPresets()[GetParam()];
-    ASSERT_EQ (list.size(), (int) factoryPresets().size());
+    FilterSetVessinAudioProcessor fresh;
 
-    const auto position = positionOf (preset);
-    ASSERT_GE (position, 0) << nameOf (preset) << " is not in the scanned folder";
-    const auto file = list[position];
-    EXPECT_EQ (position == 0, nameOf (preset) == "Default") << "Default heads the preset menu";
-
-    FilterSetVessinAudioProcessor fresh, loaded;
-    ASSERT_TRUE (vessin::render::PresetLookup::load (file, loaded).wasOk());
-
-    for (auto* p : loaded.getParameters())
+    for (const auto& preset : factoryPresets())
     {
-        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
-        ASSERT_NE (parameter, nullptr);
-        const auto id = parameter->getParameterID();
-        auto* defaultParameter = fresh.getParameters()[parameter->getParameterIndex()];
-        const auto expected = id == "patch" ? (float) position
-                                            : preset.valueOf (id.toRawUTF8(), parameter->convertFrom0to1 (defaultParameter->getValue()));
-        const auto& range = parameter->getNormalisableRange();
-        EXPECT_NEAR (parameter->convertFrom0to1 (parameter->getValue()), expected, juce::jmax (range.interval, (range.end - range.start) * 1.0e-5f))
-            << nameOf (preset) << ": " << id;
-    }
-}
+        SCOPED_TRACE (nameOf (preset));
+        const auto position = positionOf (preset);
+        ASSERT_GE (position, 0) << "not in the scanned folder";
+        EXPECT_EQ (position == 0, nameOf (preset) == "Default") << "Default heads the preset menu";
 
-TEST_P (FactoryPresetFiles, RendersAMixAtMinus12DbfsAudiblyAndBelowFullScale)
-{
-    const auto& preset = factoryPresets()[GetParam()];
-    const auto position = positionOf (preset);
-    ASSERT_GE (position, 0) << nameOf (preset) << " is not in the scanned folder";
-    const auto file = list[position];
+        FilterSetVessinAudioProcessor loaded;
+        ASSERT_TRUE (vessin::render::PresetLookup::load (list[position], loaded).wasOk());
 
-    FilterSetVessinAudioProcessor processor;
-    ASSERT_TRUE (vessin::render::PresetLookup::load (file, processor).wasOk());
-
-    vessin::render::EnvelopeTrace trace;
-    ASSERT_TRUE (trace.record (processor, input, preset.usesSideChain() ? &kick : nullptr, sampleRate).wasOk());
-
-    const auto& output = trace.output;
-    for (int ch = 0; ch < output.getNumChannels(); ++ch)
-        for (int i = 0; i < output.getNumSamples(); ++i)
-            ASSERT_TRUE (std::isfinite (output.getSample (ch, i))) << nameOf (preset) << " at sample " << i;
-
-    vessin::render::LevelMeter level;
-    level.add (output, output.getNumChannels(), 0, output.getNumSamples());
-    EXPECT_GT (level.getRmsDecibels(), -50.0) << nameOf (preset) << " is (nearly) silent";
-    if (! preset.loud)
-    {
-        EXPECT_LT (level.getPeakDecibels(), 0.0) << nameOf (preset) << " clips a -12 dBFS input";
-    }
-
-    // a preset that switches a follower on must move its filter with this programme
-    auto moves = [&] (float vessin::render::AppliedFrequencies::*f)
-    {
-        float lowest = 1.0e9f, highest = 0.0f;
-        for (size_t i = trace.frequencies.size() / 10; i < trace.frequencies.size(); ++i)
+        for (auto* p : loaded.getParameters())
         {
-            lowest = juce::jmin (lowest, trace.frequencies[i].*f);
-            highest = juce::jmax (highest, trace.frequencies[i].*f);
+            auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
+            ASSERT_NE (parameter, nullptr);
+            const auto id = parameter->getParameterID();
+            auto* defaultParameter = fresh.getParameters()[parameter->getParameterIndex()];
+            const auto expected = id == "patch" ? (float) position
+                                                : preset.valueOf (id.toRawUTF8(), parameter->convertFrom0to1 (defaultParameter->getValue()));
+            const auto& range = parameter->getNormalisableRange();
+            EXPECT_NEAR (parameter->convertFrom0to1 (parameter->getValue()), expected, juce::jmax (range.interval, (range.end - range.start) * 1.0e-5f))
+                << id;
         }
-        return highest > lowest * 1.05f;
-    };
-    using F = vessin::render::AppliedFrequencies;
-    if (preset.valueOf ("env1onoff", 0.0f) > 0.5f)
-    {
-        EXPECT_TRUE (moves (preset.valueOf ("envsw", 1.0f) > 0.5f ? &F::bandOne : &F::lowCut)) << nameOf (preset) << ": follower 1 does not move its filter";
-    }
-    if (preset.valueOf ("env2onoff", 0.0f) > 0.5f)
-    {
-        EXPECT_TRUE (moves (preset.valueOf ("envsw2", 1.0f) > 0.5f ? &F::highCut : &F::bandTwo)) << nameOf (preset) << ": follower 2 does not move its filter";
     }
 }
 
-std::string testName (const ::testing::TestParamInfo<size_t>& info)
+TEST_F (FactoryPresetFiles, EveryPresetRendersAMixAtMinus12DbfsAudiblyAndBelowFullScale)
 {
-    std::string name;
-    for (auto c : std::string (factoryPresets()[info.param].name))
-        if (std::isalnum ((unsigned char) c))
-            name += c;
-    return name;
-}
+    // three seconds of the demo mix at -12 dBFS, and a kick for the presets that listen to the side-chain
+    const double sampleRate = 44100.0;
+    auto input = vessin::render::DemoSignal::make (sampleRate, 3.0);
+    input.applyGain (juce::Decibels::decibelsToGain (-12.0f) / input.getMagnitude (0, input.getNumSamples()));
+    const auto kick = vessin::render::DemoSignal::makeKick (sampleRate, 3.0);
 
-INSTANTIATE_TEST_SUITE_P (EveryFactoryPreset, FactoryPresetFiles, ::testing::Range ((size_t) 0, factoryPresets().size()), testName);
+    for (const auto& preset : factoryPresets())
+    {
+        SCOPED_TRACE (nameOf (preset));
+        const auto position = positionOf (preset);
+        ASSERT_GE (position, 0);
+
+        FilterSetVessinAudioProcessor processor;
+        ASSERT_TRUE (vessin::render::PresetLookup::load (list[position], processor).wasOk());
+
+        vessin::render::EnvelopeTrace trace;
+        ASSERT_TRUE (trace.record (processor, input, preset.usesSideChain() ? &kick : nullptr, sampleRate).wasOk());
+
+        const auto& output = trace.output;
+        bool finite = true;
+        for (int ch = 0; ch < output.getNumChannels(); ++ch)
+            for (int i = 0; i < output.getNumSamples(); ++i)
+                finite = finite && std::isfinite (output.getSample (ch, i));
+        ASSERT_TRUE (finite) << "the output is not finite";
+
+        vessin::render::LevelMeter level;
+        level.add (output, output.getNumChannels(), 0, output.getNumSamples());
+        EXPECT_GT (level.getRmsDecibels(), -50.0) << "(nearly) silent";
+        if (! preset.loud)
+        {
+            EXPECT_LT (level.getPeakDecibels(), 0.0) << "clips a -12 dBFS input";
+        }
+
+        // a preset that switches a follower on must move its filter with this programme
+        auto moves = [&] (float vessin::render::AppliedFrequencies::*f)
+        {
+            float lowest = 1.0e9f, highest = 0.0f;
+            for (size_t i = trace.frequencies.size() / 10; i < trace.frequencies.size(); ++i)
+            {
+                lowest = juce::jmin (lowest, trace.frequencies[i].*f);
+                highest = juce::jmax (highest, trace.frequencies[i].*f);
+            }
+            return highest > lowest * 1.05f;
+        };
+        using F = vessin::render::AppliedFrequencies;
+        if (preset.valueOf ("env1onoff", 0.0f) > 0.5f)
+        {
+            EXPECT_TRUE (moves (preset.valueOf ("envsw", 1.0f) > 0.5f ? &F::bandOne : &F::lowCut)) << "follower 1 does not move its filter";
+        }
+        if (preset.valueOf ("env2onoff", 0.0f) > 0.5f)
+        {
+            EXPECT_TRUE (moves (preset.valueOf ("envsw2", 1.0f) > 0.5f ? &F::highCut : &F::bandTwo)) << "follower 2 does not move its filter";
+        }
+    }
+}
 } // namespace

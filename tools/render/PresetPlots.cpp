@@ -87,6 +87,15 @@ namespace
         processor.setStateInformation (state.getData(), (int) state.getSize());
     }
 
+    /** A PNG gets the size in pixels; a PDF, printed about six inches wide, a page of 700 points
+        width, so that its 12-point labels print at about 8 points. */
+    std::pair<double, double> pictureSize (const juce::File& file, double pngWidth, double pngHeight)
+    {
+        if (file.hasFileExtension ("pdf"))
+            return { 700.0, 700.0 * pngHeight / pngWidth };
+        return { pngWidth, pngHeight };
+    }
+
     void scaleToPeak (juce::AudioBuffer<float>& buffer, float peakDecibels)
     {
         const auto peak = buffer.getMagnitude (0, buffer.getNumSamples());
@@ -117,8 +126,9 @@ juce::Result PresetPlots::writeResponse (FilterSetVessinAudioProcessor& processo
     if (auto result = ResponseMeasurement::measure (processor, response); result.failed())
         return result;
 
-    plot::Canvas canvas (file.getFullPathName().toStdString(), 1000.0, 560.0);
-    plot::drawResponse (canvas.context(), { 0.0, 0.0, 1000.0, 560.0 }, makeResponseFigure (processor, response, title), plot::Detail::full);
+    const auto [width, height] = pictureSize (file, 1000.0, 560.0);
+    plot::Canvas canvas (file.getFullPathName().toStdString(), width, height);
+    plot::drawResponse (canvas.context(), { 0.0, 0.0, width, height }, makeResponseFigure (processor, response, title), plot::Detail::full);
     return finish (canvas, file);
 }
 
@@ -154,8 +164,9 @@ juce::Result PresetPlots::writeEnvelope (FilterSetVessinAudioProcessor& processo
             figure.tracks.push_back (track);
     }
 
-    plot::Canvas canvas (file.getFullPathName().toStdString(), 1200.0, 600.0);
-    plot::drawEnvelope (canvas.context(), { 0.0, 0.0, 1200.0, 600.0 }, figure);
+    const auto [width, height] = pictureSize (file, 1200.0, 600.0);
+    plot::Canvas canvas (file.getFullPathName().toStdString(), width, height);
+    plot::drawEnvelope (canvas.context(), { 0.0, 0.0, width, height }, figure);
     return finish (canvas, file);
 }
 

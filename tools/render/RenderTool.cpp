@@ -119,10 +119,9 @@ static juce::Result writePicture (const RenderOptions& options, FilterSetVessinA
     const auto picture = cwd.getChildFile (options.output);
 
     juce::StringArray title;
-    if (options.preset.isNotEmpty())
-        title.add (juce::File::isAbsolutePath (options.preset) || options.preset.endsWith (PresetManager::fileExtension)
-                       ? PresetManager::getPresetName (juce::File (cwd.getChildFile (options.preset)))
-                       : options.preset);
+    juce::File presetFile;
+    if (options.preset.isNotEmpty() && PresetLookup (presetsFolderOf (options)).resolve (options.preset, presetFile).wasOk())
+        title.add (PresetManager::getPresetName (presetFile));
     for (const auto& assignment : options.assignments)
         title.add (juce::String (ParameterTable::get (assignment.param).id) + "=" + assignment.text);
     const auto titleText = title.isEmpty() ? juce::String ("Default settings") : title.joinIntoString (", ");

@@ -83,7 +83,6 @@ const std::vector<FactoryPreset>& factoryPresets()
             { "envsp1", 0.0015f }, { "envtunelowcut", 6.0f }, { "hcut", 9000.0f }, { "moutvol", 12.0f } } },
         { "Guitar – Speaker Cabinet",
           { { "lcut", 90.0f }, { "lcslope", 1.0f }, { "hcut", 4500.0f }, { "hcslope", 1.0f }, { "hcutres", 1.4f },
-            { "rio1", 1.0f }, { "np1", 400.0f }, { "np1st", 2.0f }, { "peaktype1", 1.0f },
             { "rio2", 1.0f }, { "np2", 2500.0f }, { "np2st", 4.0f }, { "peaktype2", 1.0f } } },
         { "Guitar – Crunch Box",
           { { "drive", 0.65f }, { "overdrv", 1.0f }, { "x2", 1.0f }, { "oversampletype", 2.0f },

@@ -4,6 +4,22 @@
 
 namespace vessin::render
 {
+namespace
+{
+    /** The kick drum of the demo: a sine falling from 165 Hz to 45 Hz, restarted on every beat. */
+    struct Kick
+    {
+        double phase = 0.0;
+
+        double next (double inBeat, double sampleRate)
+        {
+            const auto frequency = 45.0 + 120.0 * std::exp (-inBeat * 30.0);
+            phase = inBeat < 1.0 / sampleRate ? 0.0 : phase + frequency / sampleRate;
+            return std::sin (juce::MathConstants<double>::twoPi * phase) * std::exp (-inBeat * 8.0);
+        }
+    };
+} // namespace
+
 juce::AudioBuffer<float> DemoSignal::make (double sampleRate, double seconds)
 {
     const auto length = (int) (sampleRate * seconds);
@@ -14,7 +30,8 @@ juce::AudioBuffer<float> DemoSignal::make (double sampleRate, double seconds)
     const double bassNotes[] = { 55.0, 55.0, 65.41, 73.42, 55.0, 82.41, 73.42, 65.41 }; // A1 A1 C2 D2 A1 E2 D2 C2
     const double chord[] = { 220.0, 261.63, 329.63, 392.0 }; // A minor seventh
     juce::Random noise (0x5eed); // fixed seed: the same file every time
-    double bassPhase = 0.0, kickPhase = 0.0;
+    double bassPhase = 0.0;
+    Kick kick;
     double padPhases[4] = {};
 
     auto* left = buffer.getWritePointer (0);
@@ -42,15 +59,27 @@ juce::AudioBuffer<float> DemoSignal::make (double sampleRate, double seconds)
         }
 
         // kick on every beat: a falling sine; hats on the off sixteenths: short noise bursts
-        const auto kickFrequency = 45.0 + 120.0 * std::exp (-inBeat * 30.0);
-        kickPhase = inBeat < 1.0 / sampleRate ? 0.0 : kickPhase + kickFrequency / sampleRate;
-        const auto kick = std::sin (juce::MathConstants<double>::twoPi * kickPhase) * std::exp (-inBeat * 8.0);
+        const auto kickSample = kick.next (inBeat, sampleRate);
         const auto hat = (noise.nextDouble() * 2.0 - 1.0) * std::exp (-inSixteenth * 60.0) * ((int) (t / sixteenth) % 2);
 
-        const auto mono = 0.22 * bass + 0.3 * kick;
+        const auto mono = 0.22 * bass + 0.3 * kickSample;
         left[i] = (float) (mono + 0.05 * padL + 0.06 * hat);
         right[i] = (float) (mono + 0.05 * padR + 0.06 * hat);
     }
+
+    return buffer;
+}
+
+juce::AudioBuffer<float> DemoSignal::makeKick (double sampleRate, double seconds)
+{
+    const auto length = (int) (sampleRate * seconds);
+    juce::AudioBuffer<float> buffer (1, length);
+    const double beat = 60.0 / 120.0;
+    Kick kick;
+    auto* out = buffer.getWritePointer (0);
+
+    for (int i = 0; i < length; ++i)
+        out[i] = (float) (0.7 * kick.next (std::fmod (i / sampleRate, beat), sampleRate));
 
     return buffer;
 }

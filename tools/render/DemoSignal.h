@@ -12,6 +12,10 @@ public:
     /** The signal: stereo, the given rate and length, peaks around -6 dBFS. */
     static juce::AudioBuffer<float> make (double sampleRate, double seconds);
 
+    /** A kick drum on every beat of the demo signal's tempo, as a side-chain would carry it:
+        mono, peaks around -3 dBFS. Always the same samples. */
+    static juce::AudioBuffer<float> makeKick (double sampleRate, double seconds);
+
     /** Writes the signal to a file whose extension picks the format; the file appears only when complete. */
     static juce::Result write (const juce::File& file, double sampleRate, double seconds);
 };

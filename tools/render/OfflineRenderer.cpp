@@ -1,5 +1,6 @@
 #include "OfflineRenderer.h"
 
+#include "ProcessorLayout.h"
 #include "SafeAudioFileWriter.h"
 
 namespace vessin::render
@@ -46,29 +47,6 @@ juce::Result OfflineRenderer::openReader (const juce::File& file, const juce::St
     return juce::Result::ok();
 }
 
-juce::Result OfflineRenderer::applyLayout (int mainChannels, int sidechainChannels)
-{
-    auto layout = processor.getBusesLayout();
-    const auto mainSet = juce::AudioChannelSet::canonicalChannelSet (mainChannels);
-
-    if (layout.inputBuses.isEmpty() || layout.outputBuses.isEmpty())
-        return juce::Result::fail ("the processor has no main bus");
-
-    layout.inputBuses.getReference (0) = mainSet;
-    layout.outputBuses.getReference (0) = mainSet;
-
-    if (layout.inputBuses.size() > 1)
-        layout.inputBuses.getReference (1) = sidechainChannels > 0 ? juce::AudioChannelSet::canonicalChannelSet (sidechainChannels)
-                                                                   : juce::AudioChannelSet::disabled();
-    else if (sidechainChannels > 0)
-        return juce::Result::fail ("the processor has no side-chain input");
-
-    if (! processor.setBusesLayout (layout))
-        return juce::Result::fail ("the processor does not accept " + mainSet.getDescription() + " audio");
-
-    return juce::Result::ok();
-}
-
 juce::Result OfflineRenderer::render (const Job& job, Summary& summary, const std::function<bool (double)>& progress)
 {
     summary = {};
@@ -83,7 +61,7 @@ juce::Result OfflineRenderer::render (const Job& job, Summary& summary, const st
     const auto sidechainChannels = sidechainReader != nullptr ? (int) sidechainReader->numChannels : 0;
 
     if (result.wasOk())
-        result = applyLayout (mainChannels, sidechainChannels);
+        result = applyChannelLayout (processor, mainChannels, sidechainChannels);
 
     if (result.failed())
         return result;

@@ -68,7 +68,6 @@ public:
 
 private:
     juce::Result openReader (const juce::File& file, const juce::String& role, std::unique_ptr<juce::AudioFormatReader>& reader);
-    juce::Result applyLayout (int mainChannels, int sidechainChannels);
 
     juce::AudioProcessor& processor;
     juce::AudioFormatManager formats;

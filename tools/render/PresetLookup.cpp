@@ -33,6 +33,13 @@ juce::Result PresetLookup::resolve (const juce::String& nameOrFile, juce::File& 
         if (PresetManager::getPresetName (f).equalsIgnoreCase (nameOrFile))
             return presetFile = f, juce::Result::ok();
 
+    // the factory presets' names use an en dash, which a keyboard seldom offers: a hyphen stands for it
+    const auto plainDashes = [] (const juce::String& name)
+    { return name.replace (juce::String::fromUTF8 ("\u2013"), "-"); };
+    for (auto& f : presets)
+        if (plainDashes (PresetManager::getPresetName (f)).equalsIgnoreCase (plainDashes (nameOrFile)))
+            return presetFile = f, juce::Result::ok();
+
     return juce::Result::fail ("unknown preset '" + nameOrFile + "': no such file and no preset of that name in '"
                                + folder.getFullPathName() + "' (--list-presets lists them)");
 }

@@ -18,7 +18,8 @@ public:
     juce::Array<juce::File> list() const;
 
     /** An existing file path, else the preset of that name in the folder (exact name first,
-        then ignoring case). Fails with a message naming the folder when there is none. */
+        then ignoring case, then taking a hyphen for an en dash: "Vocal - Telephone" finds
+        "Vocal – Telephone"). Fails with a message naming the folder when there is none. */
     juce::Result resolve (const juce::String& nameOrFile, juce::File& presetFile) const;
 
     /** Reads a preset file and restores it into the processor. Fails for an unreadable

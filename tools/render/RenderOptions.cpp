@@ -10,6 +10,9 @@ juce::String RenderOptions::usage()
            "  vessin-render --list-params [--preset NAME_OR_FILE] [--set ID=TEXT]...\n"
            "  vessin-render --list-presets\n"
            "  vessin-render --generate-demo FILE [--rate HZ]\n"
+           "  vessin-render --plot-response FILE.png [--preset NAME_OR_FILE] [--set ID=TEXT]...\n"
+           "  vessin-render --plot-envelope FILE.png IN [--sidechain FILE] [--preset NAME_OR_FILE] [--set ID=TEXT]...\n"
+           "  vessin-render --plot-presets FOLDER\n"
            "\n"
            "Renders IN (WAV, AIFF, FLAC or Ogg, mono or stereo) through Vessin Filter Set into OUT;\n"
            "the output format follows OUT's extension. The output has the input's length and is\n"
@@ -24,6 +27,13 @@ juce::String RenderOptions::usage()
            "  --quiet                no progress bar and no summary\n"
            "  --list-params          print id, name, range and current text of every parameter\n"
            "  --list-presets         list the presets folder\n"
+           "  --presets-folder DIR   look presets up in DIR instead of the standard presets folder\n"
+           "  --plot-response FILE   draw the measured magnitude response (20 Hz to 20 kHz, envelope\n"
+           "                         followers at rest) with the filter frequencies marked; .png or .pdf\n"
+           "  --plot-envelope FILE   draw the filter frequencies over time, as the envelope followers\n"
+           "                         move them while IN (and --sidechain) plays, over IN's waveform\n"
+           "  --plot-presets FOLDER  both pictures for every preset into FOLDER, and the response pages\n"
+           "                         of the manual (responses-1.pdf, ...)\n"
            "  --generate-demo FILE   write a short test signal to FILE\n";
 }
 
@@ -32,7 +42,7 @@ bool RenderOptions::parse (const juce::StringArray& arguments, RenderOptions& re
     result = {};
     juce::StringArray files;
     bool listParameters = false, listPresets = false;
-    juce::String demoFile;
+    juce::String demoFile, responsePicture, envelopePicture, plotFolder;
 
     for (int i = 0; i < arguments.size(); ++i)
     {
@@ -71,6 +81,26 @@ bool RenderOptions::parse (const juce::StringArray& arguments, RenderOptions& re
         else if (arg == "--generate-demo")
         {
             if (! nextValue (demoFile))
+                return false;
+        }
+        else if (arg == "--plot-response")
+        {
+            if (! nextValue (responsePicture))
+                return false;
+        }
+        else if (arg == "--plot-envelope")
+        {
+            if (! nextValue (envelopePicture))
+                return false;
+        }
+        else if (arg == "--plot-presets")
+        {
+            if (! nextValue (plotFolder))
+                return false;
+        }
+        else if (arg == "--presets-folder")
+        {
+            if (! nextValue (result.presetsFolder))
                 return false;
         }
         else if (arg == "--preset")
@@ -124,22 +154,55 @@ bool RenderOptions::parse (const juce::StringArray& arguments, RenderOptions& re
         }
     }
 
-    if ((int) listParameters + (int) listPresets + (int) demoFile.isNotEmpty() > 1)
+    const auto commands = (int) listParameters + (int) listPresets + (int) demoFile.isNotEmpty() + (int) responsePicture.isNotEmpty()
+                          + (int) envelopePicture.isNotEmpty() + (int) plotFolder.isNotEmpty();
+    if (commands > 1)
     {
-        error = "--list-params, --list-presets and --generate-demo cannot be combined";
+        error = "--list-params, --list-presets, --generate-demo and the --plot options cannot be combined";
         return false;
     }
 
-    if (listParameters || listPresets || demoFile.isNotEmpty())
+    auto expectFiles = [&] (int count, const juce::String& missing)
     {
-        if (! files.isEmpty())
+        if (files.size() > count)
         {
-            error = "unexpected argument '" + files[0] + "'";
+            error = "unexpected argument '" + files[count] + "'";
             return false;
         }
+        if (files.size() < count)
+        {
+            error = missing;
+            return false;
+        }
+        return true;
+    };
+
+    if (listParameters || listPresets || demoFile.isNotEmpty())
+    {
+        if (! expectFiles (0, {}))
+            return false;
         result.command = listParameters ? Command::listParameters : listPresets ? Command::listPresets
                                                                                 : Command::generateDemo;
         result.input = demoFile;
+        return true;
+    }
+
+    if (responsePicture.isNotEmpty() || plotFolder.isNotEmpty())
+    {
+        if (! expectFiles (0, {}))
+            return false;
+        result.command = responsePicture.isNotEmpty() ? Command::plotResponse : Command::plotPresets;
+        result.output = responsePicture.isNotEmpty() ? responsePicture : plotFolder;
+        return true;
+    }
+
+    if (envelopePicture.isNotEmpty())
+    {
+        if (! expectFiles (1, "--plot-envelope needs an input file"))
+            return false;
+        result.command = Command::plotEnvelope;
+        result.output = envelopePicture;
+        result.input = files[0];
         return true;
     }
 

@@ -19,6 +19,9 @@ public:
         listParameters,
         listPresets,
         generateDemo,
+        plotResponse,
+        plotEnvelope,
+        plotPresets,
         help
     };
 
@@ -32,11 +35,14 @@ public:
     /** The requested command. */
     Command command = Command::render;
 
-    /** Input file (render) or the file to generate (--generate-demo). */
+    /** Input file (render, --plot-envelope) or the file to generate (--generate-demo). */
     juce::String input;
 
-    /** Output file (render). */
+    /** Output file (render), picture (--plot-response, --plot-envelope) or folder (--plot-presets). */
     juce::String output;
+
+    /** The presets folder for names, --list-presets and --plot-presets; empty for the standard folder. */
+    juce::String presetsFolder;
 
     /** Preset name or preset file, applied before the --set assignments; empty for none. */
     juce::String preset;

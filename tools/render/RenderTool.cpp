@@ -5,6 +5,8 @@
 #include "PluginProcessor.h"
 #include "Presets/PresetManager.h"
 #include "PresetLookup.h"
+#include "PresetPlots.h"
+#include "ProcessorParameters.h"
 #include "ProgressBar.h"
 #include "RenderOptions.h"
 
@@ -24,12 +26,10 @@ static void print (std::FILE* stream, const juce::String& text)
     std::fflush (stream);
 }
 
-static juce::RangedAudioParameter* findParameter (juce::AudioProcessor& processor, const juce::String& id)
+static juce::File presetsFolderOf (const RenderOptions& options)
 {
-    for (auto* p : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr && ranged->getParameterID() == id)
-            return ranged;
-    return nullptr;
+    return options.presetsFolder.isNotEmpty() ? juce::File::getCurrentWorkingDirectory().getChildFile (options.presetsFolder)
+                                              : PresetManager::getDefaultPresetsFolder();
 }
 
 // the preset first, then every --set in order
@@ -37,7 +37,7 @@ static juce::Result applySettings (const RenderOptions& options, juce::AudioProc
 {
     if (options.preset.isNotEmpty())
     {
-        const PresetLookup presets (PresetManager::getDefaultPresetsFolder());
+        const PresetLookup presets (presetsFolderOf (options));
         juce::File presetFile;
         auto result = presets.resolve (options.preset, presetFile);
         if (result.wasOk())
@@ -85,13 +85,71 @@ static void listParameters (juce::AudioProcessor& processor, std::FILE* out)
     }
 }
 
-static void listPresets (std::FILE* out, std::FILE* err)
+static void listPresets (const juce::File& folder, std::FILE* out, std::FILE* err)
 {
-    const PresetLookup presets (PresetManager::getDefaultPresetsFolder());
+    const PresetLookup presets (folder);
     const auto files = presets.list();
     print (err, "presets in " + presets.getFolder().getFullPathName() + ": " + juce::String (files.size()));
     for (int i = 0; i < files.size(); ++i)
         print (out, juce::String (i).paddedLeft (' ', 3) + "  " + PresetManager::getPresetName (files[i]));
+}
+
+static juce::Result readWholeFile (const juce::File& file, const juce::String& role, juce::AudioBuffer<float>& buffer, double& sampleRate)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (file.existsAsFile() ? formats.createReaderFor (file) : nullptr);
+    if (reader == nullptr)
+        return juce::Result::fail ("cannot read " + role + " '" + file.getFullPathName() + "': no such file or not a readable WAV, AIFF, FLAC or Ogg file");
+    if (reader->numChannels < 1 || reader->numChannels > 2 || reader->sampleRate <= 0.0)
+        return juce::Result::fail ("cannot use " + role + " '" + file.getFullPathName() + "': only mono and stereo files with a sample rate are supported");
+    if (reader->lengthInSamples > (juce::int64) (reader->sampleRate * 600.0))
+        return juce::Result::fail ("cannot plot " + role + " '" + file.getFullPathName() + "': longer than ten minutes");
+
+    buffer.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+    sampleRate = reader->sampleRate;
+    return juce::Result::ok();
+}
+
+// --plot-response and --plot-envelope: the title names the preset and the --set assignments
+static juce::Result writePicture (const RenderOptions& options, FilterSetVessinAudioProcessor& processor, std::FILE* err)
+{
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    const auto picture = cwd.getChildFile (options.output);
+
+    juce::StringArray title;
+    juce::File presetFile;
+    if (options.preset.isNotEmpty() && PresetLookup (presetsFolderOf (options)).resolve (options.preset, presetFile).wasOk())
+        title.add (PresetManager::getPresetName (presetFile));
+    for (const auto& assignment : options.assignments)
+        title.add (juce::String (ParameterTable::get (assignment.param).id) + "=" + assignment.text);
+    const auto titleText = title.isEmpty() ? juce::String ("Default settings") : title.joinIntoString (", ");
+
+    juce::Result result = juce::Result::ok();
+    if (options.command == RenderOptions::Command::plotResponse)
+    {
+        result = PresetPlots::writeResponse (processor, picture, titleText);
+    }
+    else
+    {
+        juce::AudioBuffer<float> input, sidechain;
+        double rate = 0.0, sidechainRate = 0.0;
+        result = readWholeFile (cwd.getChildFile (options.input), "input", input, rate);
+        if (result.wasOk() && options.sidechain.isNotEmpty())
+        {
+            result = readWholeFile (cwd.getChildFile (options.sidechain), "side-chain", sidechain, sidechainRate);
+            if (result.wasOk() && sidechainRate != rate)
+                result = juce::Result::fail ("the side-chain's sample rate (" + juce::String (sidechainRate) + " Hz) differs from the input's ("
+                                             + juce::String (rate) + " Hz)");
+        }
+        if (result.wasOk())
+            result = PresetPlots::writeEnvelope (processor, picture, titleText, input, options.sidechain.isNotEmpty() ? &sidechain : nullptr, rate);
+    }
+
+    if (result.wasOk() && ! options.quiet)
+        print (err, "wrote " + picture.getFullPathName());
+    return result;
 }
 
 int RenderTool::run (const juce::StringArray& arguments, std::FILE* out, std::FILE* err, bool showProgress)
@@ -119,7 +177,7 @@ int RenderTool::run (const juce::StringArray& arguments, std::FILE* out, std::FI
             return success;
 
         case RenderOptions::Command::listPresets:
-            listPresets (out, err);
+            listPresets (presetsFolderOf (options), out, err);
             return success;
 
         case RenderOptions::Command::generateDemo:
@@ -133,8 +191,17 @@ int RenderTool::run (const juce::StringArray& arguments, std::FILE* out, std::FI
             return success;
         }
 
+        case RenderOptions::Command::plotPresets:
+        {
+            const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (options.output);
+            const auto result = PresetPlots::writeFolder (presetsFolderOf (options), folder, options.quiet ? nullptr : err);
+            return result.failed() ? fail (result) : (int) success;
+        }
+
         case RenderOptions::Command::listParameters:
         case RenderOptions::Command::render:
+        case RenderOptions::Command::plotResponse:
+        case RenderOptions::Command::plotEnvelope:
             break;
     }
 
@@ -149,6 +216,13 @@ int RenderTool::run (const juce::StringArray& arguments, std::FILE* out, std::FI
     }
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
+
+    if (options.command == RenderOptions::Command::plotResponse || options.command == RenderOptions::Command::plotEnvelope)
+    {
+        const auto result = writePicture (options, processor, err);
+        return result.failed() ? fail (result) : (int) success;
+    }
+
     OfflineRenderer::Job job;
     job.input = cwd.getChildFile (options.input);
     job.output = cwd.getChildFile (options.output);

@@ -406,6 +406,48 @@ TEST_F (RenderToolFiles, AnInterruptedRenderKeepsTheOldOutput)
     EXPECT_EQ (readFile (file ("out.wav")).getNumSamples(), 20000);
 }
 
+TEST_F (RenderToolFiles, DrawsResponsesAndEnvelopesAsPngOrPdf)
+{
+    const auto input = file ("in.wav");
+    writeFile (input, noise (2, 22050, 7), 44100.0);
+
+    struct Case
+    {
+        juce::StringArray arguments;
+        const char* picture;
+        const char* magic;
+    };
+    const Case cases[] = {
+        { { "--plot-response", file ("r.png").getFullPathName(), "--set", "hcut=1k" }, "r.png", "\x89PNG" },
+        { { "--plot-response", file ("r.pdf").getFullPathName() }, "r.pdf", "%PDF" },
+        { { "--plot-envelope", file ("e.png").getFullPathName(), input.getFullPathName(), "--sidechain", input.getFullPathName(),
+            "--set", "env2onoff=ON", "--set", "amount2=5" },
+          "e.png", "\x89PNG" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto run = runTool (c.arguments);
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        juce::MemoryBlock bytes;
+        file (c.picture).loadFileAsData (bytes);
+        const std::string magic (c.magic);
+        EXPECT_TRUE (bytes.getSize() > magic.size() && std::memcmp (bytes.getData(), magic.data(), magic.size()) == 0) << c.picture << " is not a picture";
+    }
+
+    // an unknown picture format, a missing folder and a missing input fail without leaving a file
+    const juce::StringArray failures[] = {
+        { "--plot-response", file ("r.jpg").getFullPathName() },
+        { "--plot-response", file ("no/such/folder/r.png").getFullPathName() },
+        { "--plot-envelope", file ("e2.png").getFullPathName(), file ("missing.wav").getFullPathName() },
+    };
+    for (const auto& arguments : failures)
+    {
+        const auto run = runTool (arguments);
+        EXPECT_EQ (run.exitCode, 1) << run.output;
+        EXPECT_FALSE (juce::File (arguments[1]).exists()) << arguments[1];
+    }
+}
+
 TEST_F (RenderToolFiles, ListsParametersWithTheirCurrentTexts)
 {
     const auto run = runTool ({ "--list-params", "--set", "mix=50", "--set", "lcslope=18dB" });

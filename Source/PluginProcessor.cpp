@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "Presets/FactoryPresetSeeder.h"
 #include "Presets/PresetManager.h"
 #include "PluginEditor.h"
 
@@ -160,6 +161,7 @@ FilterSetVessinAudioProcessor::FilterSetVessinAudioProcessor()
     if (executable != "juce_lv2_helper")
     {
         systemConfig = std::make_unique<SystemConfig>();
+        FactoryPresetSeeder::seedStandardFolders();
         presetList = presetManager.fullScan();
         PresetManager::loadStartupPreset (presetList, (int) getMirror (Param::patch), *this, stateSlotA, stateSlotB);
     }

@@ -68,7 +68,7 @@ TEST_F (SeedingFolders, FirstSeedCopiesEveryFactoryPresetAndRecordsTheVersion)
     EXPECT_EQ (copied.size(), 3);
     EXPECT_EQ (userFileNames(), fileNames ({ "Default" + ext, "Local Extra" + ext, "Telephone" + ext }));
     EXPECT_EQ (userPresets().getChildFile ("Telephone" + ext).loadFileAsString(), "telephone");
-    EXPECT_EQ (marker().loadFileAsString().trim(), "1.1.0");
+    EXPECT_EQ (marker().loadFileAsString(), "1.1.0\n");
     EXPECT_TRUE (seed ("1.1.0").isEmpty()) << "a second start at the same version copies nothing";
 }
 

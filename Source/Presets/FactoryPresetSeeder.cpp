@@ -92,7 +92,7 @@ juce::Array<juce::File> FactoryPresetSeeder::seed() const
     }
 
     if (complete)
-        marker.replaceWithText (version.trim() + "\n");
+        marker.replaceWithText (version.trim() + "\n", false, false, "\n");
 
     return copied;
 }

@@ -30,9 +30,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # the editor opens the manuals with xdg-open
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
-set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
-set(CPACK_DEBIAN_PACKAGING_INSTALL_PREFIX "/usr")
-set(CPACK_ARCHIVE_PACKAGING_INSTALL_PREFIX "/")
+# the prefixes are the generators' own: /usr in the .deb, none in the tarball
 
 # a user install's folders lie in the packager's home: refuse to package one
 set(CPACK_VESSIN_SYSTEM_INSTALL "${VESSIN_SYSTEM_INSTALL}")

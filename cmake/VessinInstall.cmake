@@ -62,8 +62,9 @@ set(VESSIN_LV2_BUNDLE "$<TARGET_FILE_DIR:VessinFilterSet_LV2>/")
 set(VESSIN_DATA_FOLDER "${VESSIN_INSTALL_DATA_DIR}/${VESSIN_PRODUCT_DATA_PATH}")
 
 if(VESSIN_SYSTEM_INSTALL)
-    install(DIRECTORY "${VESSIN_VST3_BUNDLE}" DESTINATION "${VESSIN_INSTALL_VST3_DIR}/Vessin Filter Set.vst3" USE_SOURCE_PERMISSIONS)
-    install(DIRECTORY "${VESSIN_LV2_BUNDLE}" DESTINATION "${VESSIN_INSTALL_LV2_DIR}/Vessin Filter Set.lv2" USE_SOURCE_PERMISSIONS)
+    # the bundles hold libraries and data only: 0644, as Debian wants shared objects
+    install(DIRECTORY "${VESSIN_VST3_BUNDLE}" DESTINATION "${VESSIN_INSTALL_VST3_DIR}/Vessin Filter Set.vst3")
+    install(DIRECTORY "${VESSIN_LV2_BUNDLE}" DESTINATION "${VESSIN_INSTALL_LV2_DIR}/Vessin Filter Set.lv2")
     # factory presets: read by every user's plug-in, which copies them into the user's presets folder
     install(DIRECTORY "${VESSIN_PRESETS_DIR}/" DESTINATION "${VESSIN_DATA_FOLDER}/Presets"
             FILES_MATCHING PATTERN "*.FilterSetPreset")
@@ -75,6 +76,21 @@ if(VESSIN_SYSTEM_INSTALL)
                 RENAME vessin-filter-set.png)
     endforeach()
     install(FILES "${PROJECT_SOURCE_DIR}/packaging/copyright" DESTINATION "${VESSIN_INSTALL_DATA_DIR}/doc/vessin-filter-set")
+    # "cmake --install --strip" and the packages strip the plug-ins and the Standalone as well
+    # (install(TARGETS) strips only vessin-render, the only target installed as a target)
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+            set(installed)
+            foreach(file \"${VESSIN_INSTALL_VST3_DIR}/Vessin Filter Set.vst3/Contents/*.so\"
+                         \"${VESSIN_INSTALL_LV2_DIR}/Vessin Filter Set.lv2/*.so\"
+                         \"${VESSIN_INSTALL_BIN_DIR}/${VESSIN_INSTALL_STANDALONE_NAME}\")
+                if(NOT IS_ABSOLUTE \"\${file}\")
+                    set(file \"\${CMAKE_INSTALL_PREFIX}/\${file}\")
+                endif()
+                file(GLOB_RECURSE found \"\$ENV{DESTDIR}\${file}\")
+                list(APPEND installed \${found})
+            endforeach()
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \${installed} COMMAND_ERROR_IS_FATAL ANY)
+        endif()")
 else()
     # the folders are resolved when installing, for whoever installs
     set(resolver "include(\"${CMAKE_CURRENT_LIST_DIR}/UserInstallFolder.cmake\")")

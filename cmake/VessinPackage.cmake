@@ -7,13 +7,15 @@ set(CPACK_PACKAGE_NAME "vessin-filter-set")
 set(CPACK_PACKAGE_VENDOR "Orvalle")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "stereo filter-set effect plug-in (VST3, LV2, standalone)")
-set(CPACK_PACKAGE_DESCRIPTION "Vessin Filter Set is a stereo filter-set effect: a high-pass and a low-pass \
-filter with 12, 24 or 18 dB/octave slopes and their own resonance, two notch and peak bands, two envelope \
-followers that move the filters with the programme level (from the input or a side-chain), analogue-style \
-colour, a drive, an overdrive, oversampling, a wet delay and dry/wet mix.
+# Debian shows the description as it stands: lines of at most 80 characters
+set(CPACK_PACKAGE_DESCRIPTION "Vessin Filter Set is a stereo filter-set effect: a high-pass and a low-pass
+filter with 12, 24 or 18 dB/octave slopes and their own resonance, two notch
+and peak bands, two envelope followers that move the filters with the
+programme level (from the input or a side-chain), analogue-style colour, a
+drive, an overdrive, oversampling, a wet delay and dry/wet mix.
 
-This package holds the VST3 and LV2 plug-ins, the standalone program, the offline render tool \
-vessin-render, the factory presets and the user manuals.")
+This package holds the VST3 and LV2 plug-ins, the standalone program, the
+offline render tool vessin-render, the factory presets and the user manuals.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "http://orvalle.com")
 set(CPACK_PACKAGE_CONTACT "Orvalle")
 set(CPACK_GENERATOR "DEB;TGZ")

@@ -24,7 +24,7 @@ cleanup() {
     # a failed check leaves the machine as it found it too
     if [ "$installed" = 1 ]; then $sudo_cmd dpkg -r "$package" >/dev/null || true; fi
     cmake -S . -B "$build" -DVESSIN_SYSTEM_INSTALL="${layout:-OFF}" >/dev/null || true
-    rm -rf "$work"
+    rm -rf "$work" "$build/_CPack_Packages"
 }
 trap cleanup EXIT
 cmake -S . -B "$build" -DVESSIN_SYSTEM_INSTALL=ON >/dev/null

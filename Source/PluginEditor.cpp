@@ -1,6 +1,7 @@
 #include "PluginEditor.h"
 
 #include "GUI/SystemConfig.h"
+#include "Presets/DataFolders.h"
 
 namespace
 {
@@ -175,10 +176,8 @@ FilterSetVessinAudioProcessorEditor::~FilterSetVessinAudioProcessorEditor()
 
 juce::File FilterSetVessinAudioProcessorEditor::getManualFile (bool german)
 {
-    // the manuals sit beside the presets, in the data folder shared by the maker's products
-    return PresetManager::getDefaultPresetsFolder()
-        .getSiblingFile ("User Guide")
-        .getChildFile (german ? "Vessin Filter Set User Manual Deutsch.pdf" : "Vessin Filter Set User Manual.pdf");
+    // the user's own data folder first, then those of a system-wide install
+    return DataFolders::standard().findManual (german);
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
+#include "Presets/FactoryPresetSeeder.h"
 #include "Presets/PresetManager.h"
 
 //==============================================================================
@@ -107,6 +108,7 @@ FilterSetVessinAudioProcessor::FilterSetVessinAudioProcessor()
     if (executable != "juce_lv2_helper")
     {
         systemConfig = std::make_unique<SystemConfig>();
+        FactoryPresetSeeder::seedStandardFolders();
         presetList = presetManager.fullScan();
         PresetManager::loadStartupPreset (presetList, (int) getPresetPosition(), *this, stateSlotA, stateSlotB);
     }

@@ -22,6 +22,8 @@ struct TemporaryHome
         home.getChildFile ("config").createDirectory();
         ::setenv ("XDG_DATA_HOME", home.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
         ::setenv ("XDG_CONFIG_HOME", home.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
+        // no factory presets of a system-wide install either
+        ::setenv ("XDG_DATA_DIRS", home.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
     }
 
     ~TemporaryHome() { home.deleteRecursively(); }

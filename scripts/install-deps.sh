@@ -6,7 +6,7 @@ packages=(cmake g++ make pkg-config ccache juce-modules-source
           libfreetype-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
           libasound2-dev libpng-dev libjpeg-dev zlib1g-dev libflac-dev libvorbis-dev libogg-dev
           ladspa-sdk fonts-dejavu-core xvfb xauth libgtest-dev libbenchmark-dev libcairo2-dev groff
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev dpkg-dev file man-db)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+# installed for this user (a build folder configured for a system install goes back to that)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVESSIN_SYSTEM_INSTALL=OFF
 cmake --build build -j"$(nproc)"
 cmake --install build --prefix "$HOME/.local"
 

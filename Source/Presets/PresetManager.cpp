@@ -1,5 +1,7 @@
 #include "Presets/PresetManager.h"
 
+#include "Presets/DataFolders.h"
+
 #if ! JUCE_WINDOWS
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,11 +32,7 @@ PresetManager::PresetManager (const juce::File& folder)
 
 juce::File PresetManager::getDefaultPresetsFolder()
 {
-    // the data folder shared by the user's applications; a relative value is not valid there
-    const auto dataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
-    const auto base = juce::File::isAbsolutePath (dataHome) ? juce::File (dataHome)
-                                                            : juce::File ("~/.local/share");
-    return base.getChildFile ("Orvalle/Vessin Filter Set/Presets");
+    return DataFolders::standard().getUserProductFolder().getChildFile (DataFolders::presetsFolderName);
 }
 
 juce::String PresetManager::getPresetName (const juce::File& presetFile)

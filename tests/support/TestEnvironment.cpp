@@ -20,8 +20,12 @@ void useTemporaryHomeFolders()
                  .getNonexistentChildFile ("vessin-test-home-" + juce::String ((int) ::getpid()), "", false);
     folder.getChildFile ("data").createDirectory();
     folder.getChildFile ("config").createDirectory();
+    folder.getChildFile ("system-data").createDirectory();
     ::setenv ("XDG_DATA_HOME", folder.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
     ::setenv ("XDG_CONFIG_HOME", folder.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
+    // an empty stand-in for /usr/local/share:/usr/share: a system-wide install on this machine
+    // must not seed factory presets into the tests' folders
+    ::setenv ("XDG_DATA_DIRS", folder.getChildFile ("system-data").getFullPathName().toRawUTF8(), 1);
 }
 
 juce::File getTemporaryHome() { return temporaryHome(); }

@@ -1,6 +1,8 @@
 // Draws every picture of the editor and writes them as PNG files into the folder given as the
 // only argument; the build embeds that folder's pictures as binary resources.
+// With --app-icon it draws the Standalone program's desktop icon instead, at the sizes given.
 
+#include "AppIcon.h"
 #include "Hardware.h"
 #include "Icons.h"
 #include "Panel.h"
@@ -165,7 +167,9 @@ int main (int argc, char** argv)
     if (argc < 2)
     {
         std::fprintf (stderr, "usage: %s <output folder> [picture name ...]\n"
-                              "       %s --preview <file.png> [--hit-areas] [--crop x y w h]\n",
+                              "       %s --preview <file.png> [--hit-areas] [--crop x y w h]\n"
+                              "       %s --app-icon <output folder> <size> ...   (writes vessin-filter-set-<size>.png)\n",
+                      argv[0],
                       argv[0],
                       argv[0]);
         return 2;
@@ -189,6 +193,21 @@ int main (int argc, char** argv)
                     crop.push_back (std::atof (argv[++i]));
         }
         return writePanelPreview (pictures, argv[2], outline, crop) ? 0 : 1;
+    }
+
+    if (first == "--app-icon" && argc >= 4)
+    {
+        for (int i = 3; i < argc; ++i)
+        {
+            const auto size = std::atoi (argv[i]);
+            const auto path = std::string (argv[2]) + "/vessin-filter-set-" + std::to_string (size) + ".png";
+            if (size < 16 || ! makeAppIcon (size)->save (path, PngFormat::rgba))
+            {
+                std::fprintf (stderr, "could not write %s\n", path.c_str());
+                return 1;
+            }
+        }
+        return 0;
     }
 
     const std::vector<std::string> only (argv + 2, argv + argc);

@@ -1,13 +1,9 @@
-# Copies the factory presets from ${VESSIN_PRESETS_SOURCE} into
-# $XDG_DATA_HOME (or ~/.local/share)/Orvalle/Vessin Filter Set/Presets.
+# User install: copies the factory presets from ${VESSIN_PRESETS_SOURCE} into the presets folder
+# ${VESSIN_PRESETS_TARGET} (resolved when installing, see UserInstallFolder.cmake).
 # A preset already in the folder is kept, even when its name differs only in letter case,
 # so the user's own Default and edited factory presets survive a reinstall.
-if(DEFINED ENV{XDG_DATA_HOME} AND IS_ABSOLUTE "$ENV{XDG_DATA_HOME}")
-    set(dataHome "$ENV{XDG_DATA_HOME}")
-else()
-    set(dataHome "$ENV{HOME}/.local/share")
-endif()
-set(presetsFolder "$ENV{DESTDIR}${dataHome}/Orvalle/Vessin Filter Set/Presets")
+include("${CMAKE_CURRENT_LIST_DIR}/UserInstallFolder.cmake")
+vessin_user_install_folder(presetsFolder "${VESSIN_PRESETS_TARGET}")
 
 file(GLOB factoryPresets "${VESSIN_PRESETS_SOURCE}/*.FilterSetPreset")
 if(NOT factoryPresets)
@@ -16,7 +12,7 @@ if(NOT factoryPresets)
 endif()
 
 file(MAKE_DIRECTORY "${presetsFolder}")
-file(GLOB installed LIST_DIRECTORIES false RELATIVE "${presetsFolder}" "${presetsFolder}/*.FilterSetPreset")
+file(GLOB installed LIST_DIRECTORIES false RELATIVE "${presetsFolder}" "${presetsFolder}/*")
 list(TRANSFORM installed TOLOWER)
 
 foreach(preset IN LISTS factoryPresets)
@@ -24,8 +20,7 @@ foreach(preset IN LISTS factoryPresets)
     string(TOLOWER "${fileName}" lowerName)
     list(FIND installed "${lowerName}" found)
     if(found EQUAL -1)
-        message(STATUS "Installing: ${presetsFolder}/${fileName}")
-        file(COPY "${preset}" DESTINATION "${presetsFolder}")
+        file(INSTALL DESTINATION "${presetsFolder}" TYPE FILE FILES "${preset}")
     else()
         message(STATUS "Keeping existing preset: ${presetsFolder}/${fileName}")
     endif()

@@ -96,11 +96,6 @@ FilterSetVessinAudioProcessor::FilterSetVessinAudioProcessor()
     for (auto& info : ParameterTable::all())
         parameterValues[(size_t) info.param] = parameters.getRawParameterValue (info.id);
 
-    // (the attachments hear of a change before the parameter store's own value follows it)
-    oversamplingAttachment = std::make_unique<juce::ParameterAttachment> (*parameters.getParameter (paramOversamplingButton), [this] (float on)
-                                                                          { updateLatency (on >= 0.5f, getParameterValue (Param::oversampletype)); });
-    oversamplingTypeAttachment = std::make_unique<juce::ParameterAttachment> (*parameters.getParameter (paramOversamplingTypeSlider), [this] (float type)
-                                                                              { updateLatency (getParameterValue (Param::x2) >= 0.5f, type); });
 
     // the preset list, and the preset at position `patch` as the start-up state of both A/B slots;
     // the build's LV2 manifest writer constructs the processor too, and has no business with presets
@@ -228,9 +223,22 @@ void FilterSetVessinAudioProcessor::prepareToPlay (double sampleRate, int sample
     sideChainBuffer.setSize (juce::jmax (1, sideChannels), samplesPerBlock, false, true, false);
 }
 
-void FilterSetVessinAudioProcessor::updateLatency (bool oversampling, float typeSelector)
+void FilterSetVessinAudioProcessor::updateLatency()
 {
-    setLatencySamples (chain.getLatency (oversampling, typeSelector));
+    setLatencySamples (chain.getLatency (getParameterValue (Param::x2) >= 0.5f, getParameterValue (Param::oversampletype)));
+}
+
+FilterSetVessinAudioProcessor::LatencyFollower::LatencyFollower (FilterSetVessinAudioProcessor& p)
+    : processor (p)
+{
+    for (auto* id : { &paramOversamplingButton, &paramOversamplingTypeSlider })
+        processor.parameters.addParameterListener (*id, this);
+}
+
+FilterSetVessinAudioProcessor::LatencyFollower::~LatencyFollower()
+{
+    for (auto* id : { &paramOversamplingButton, &paramOversamplingTypeSlider })
+        processor.parameters.removeParameterListener (*id, this);
 }
 
 //==============================================================================

@@ -76,9 +76,8 @@ public:
     /** The top of the high-cut control at the prepared sample rate (24 kHz until prepared). */
     float getHighCutUpperLimit() const noexcept { return chain.getHighCutUpperLimit(); }
 
-    /** Reports the latency for oversampling settings to the host. Runs on the message thread after
-        an oversampling change (at once when the change comes from there). */
-    void updateLatency (bool oversampling, float typeSelector);
+    /** Reports the latency of the current oversampling settings to the host. */
+    void updateLatency();
 
     /** The position of the current preset in the list: the `patch` parameter's last value, or
         what the preset bar stored without telling the host. */
@@ -197,8 +196,16 @@ private:
     std::array<std::atomic<float>*, ParameterTable::numParameters> parameterValues {};
     ParameterChangeCounter changeCounter { parameters, parameterChangeCounter };
 
-    // the latency follows the oversampling switch and type on the message thread
-    std::unique_ptr<juce::ParameterAttachment> oversamplingAttachment, oversamplingTypeAttachment;
+    // The latency follows the oversampling switch and type at once, on the thread that changed
+    // them: an LV2 host sets parameters inside its run call and reads the latency at its end.
+    // Every oversampler is prepared up front, so the latency is known without touching the DSP.
+    struct LatencyFollower : juce::AudioProcessorValueTreeState::Listener
+    {
+        explicit LatencyFollower (FilterSetVessinAudioProcessor& p);
+        ~LatencyFollower() override;
+        void parameterChanged (const juce::String&, float) override { processor.updateLatency(); }
+        FilterSetVessinAudioProcessor& processor;
+    } latencyFollower { *this };
 
     // clears the undo history on the message thread after a state restore from another thread
     struct UndoHistoryClearer : juce::AsyncUpdater

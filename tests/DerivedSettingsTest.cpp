@@ -28,6 +28,11 @@ TEST (DerivedSettings, HighCutTopFollowsTheSampleRate)
     }
     EXPECT_FLOAT_EQ (highCutCeiling (24000.0f, 8000), 3628.1179f) << "the ceiling of a low rate";
     EXPECT_EQ (highCutCeiling (24000.0f, 50), highCutMinimum) << "never below the control's bottom";
+
+    // the low cut's top, 7.5 kHz, lies above the Nyquist frequency at 8 and 11.025 kHz
+    EXPECT_EQ (lowCutCeiling (44100), lowCutMaximum);
+    EXPECT_FLOAT_EQ (lowCutCeiling (11025), 5000.0f);
+    EXPECT_FLOAT_EQ (lowCutCeiling (8000), 3628.1179f);
 }
 
 TEST (DerivedSettings, SteppedListsSnapAtTheirEdges)

@@ -32,6 +32,11 @@ float highCutCeiling (float upperLimit, int sampleRate) noexcept
     return std::max (highCutMinimum, std::min (upperLimit, designCeiling (sampleRate)));
 }
 
+float lowCutCeiling (int sampleRate) noexcept
+{
+    return std::max (lowCutMinimum, std::min (lowCutMaximum, designCeiling (sampleRate)));
+}
+
 //==============================================================================
 namespace
 {

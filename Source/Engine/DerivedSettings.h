@@ -37,6 +37,10 @@ float designCeiling (int sampleRate) noexcept;
 /** The highest frequency any high-cut filter is designed at. */
 float highCutCeiling (float upperLimit, int sampleRate) noexcept;
 
+/** The highest frequency the low cut is designed at: its top, 7.5 kHz, lies above the Nyquist
+    frequency of the lowest sample rates. */
+float lowCutCeiling (int sampleRate) noexcept;
+
 //==============================================================================
 // stepped mode: both cut filters snap to fixed lists
 

@@ -46,7 +46,7 @@ void FilterSection::prepare (int rate, int blockSize, int slopeChannels, int ban
     for (auto* peak : { &lowCutPeak, &highCutPeak })
     {
         const auto highCut = peak == &highCutPeak;
-        peak->setFrequency (highCut ? highCutStart : s.lowCut.frequency);
+        peak->setFrequency (highCut ? highCutStart : juce::jlimit (lowCutMinimum, lowCutCeiling (rate), s.lowCut.frequency));
         peak->prepare ({ (double) rate, (juce::uint32) blockSize, (juce::uint32) juce::jmax (0, bankChannels) });
         peak->setQ (3.0f);
         peak->setPeakSettings (ResonancePeak::settingsForResonance (highCut ? s.highCut.resonance : s.lowCut.resonance));
@@ -161,7 +161,7 @@ void FilterSection::applyFrequencies (const EngineSettings& s, FilterFrequencies
 
 void FilterSection::applyLowCut (float frequency, const EngineSettings& s)
 {
-    const auto f = juce::jlimit (lowCutMinimum, lowCutMaximum, frequency);
+    const auto f = juce::jlimit (lowCutMinimum, lowCutCeiling (sampleRate), frequency);
     filterBank.updateLowCutoffFilter (f);
     highPassA.setCutoffFrequency (f);
     highPassB.setCutoffFrequency (f);
@@ -199,7 +199,7 @@ void FilterSection::applyBand (int band, float frequency, const EngineSettings& 
 
 void FilterSection::updateLowCutPeak (float frequency, const EngineSettings& s)
 {
-    lowCutPeak.setFrequency (frequency);
+    lowCutPeak.setFrequency (juce::jlimit (lowCutMinimum, lowCutCeiling (sampleRate), frequency));
     lowCutPeak.setPeakSettings (ResonancePeak::settingsForResonance (s.lowCut.resonance));
     lowCutPeak.updateCoefficients ((double) sampleRate);
 }

@@ -291,8 +291,7 @@ float ModernGui::highCutMaximumFor (double sampleRate)
 
 //==============================================================================
 ModernGui::ModernGui (FilterSetVessinAudioProcessor& p)
-    : AudioProcessorEditor (p)
-    , processor (p)
+    : processor (p)
 {
     setSize ((int) baseWidth, (int) baseHeight);
 

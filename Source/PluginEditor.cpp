@@ -144,7 +144,7 @@ FilterSetVessinAudioProcessorEditor::FilterSetVessinAudioProcessorEditor (Filter
     aboutBox.onClose = [this]
     {
         aboutShown = 0;
-        repaint();
+        applyAboutBoxVisibility();
     };
     addChildComponent (aboutBox);
 
@@ -270,15 +270,17 @@ void FilterSetVessinAudioProcessorEditor::paint (juce::Graphics& g)
     {
         g.drawImage (background, area);
     }
+}
 
-    if (aboutShown != aboutShownWhenLastPainted)
-    {
-        aboutBox.setVisible (aboutShown != 0);
-        setVisibilityOfGuiParts (aboutShown == 0 ? 1 : 0);
-        aboutShownWhenLastPainted = aboutShown;
-        repaint();
-    }
+void FilterSetVessinAudioProcessorEditor::applyAboutBoxVisibility()
+{
+    aboutBox.setVisible (aboutShown != 0);
+    setVisibilityOfGuiParts (aboutShown == 0 ? 1 : 0);
+    repaint();
+}
 
+void FilterSetVessinAudioProcessorEditor::followPresetBar()
+{
     if (presetBar.justLoaded != 0)
     {
         // a loaded or saved preset becomes both A and B
@@ -295,9 +297,7 @@ void FilterSetVessinAudioProcessorEditor::paint (juce::Graphics& g)
 
     if (changes != lastChangeCount)
     {
-        if (presetBar.getRedDotState() == 0)
-            presetBar.repaint();
-
+        presetBar.refreshRedDot();
         lastChangeCount = changes;
     }
 }
@@ -420,6 +420,7 @@ void FilterSetVessinAudioProcessorEditor::timerCallback (int timerID)
     {
         case sampleRateWatchTimer:
             watchSampleRate();
+            followPresetBar();
             processor.performPendingABSwap();
             break;
 
@@ -491,20 +492,10 @@ void FilterSetVessinAudioProcessorEditor::watchSampleRate()
 void FilterSetVessinAudioProcessorEditor::storeSize()
 {
     ++resizeSaveCounter;
-    nudgeToggle = nudgeToggle == 0 ? 1 : 0;
 
-    // two opposite nudges of the low cut tell the host that the state changed
-    auto& lowCut = mainPanel.knob (ModernGui::lowCutKnob);
-    lowCut.setValue (lowCut.getValue() + (nudgeToggle == 1 ? 0.0001 : -0.0001), juce::sendNotificationSync);
-
+    // the size is no parameter: the preset bar's entries tell the host that the state changed
     presetBar.setEXTRAState (getWidth(), "width", "MODERNW");
     presetBar.setEXTRAState (getHeight(), "height", "MODERNH");
-    // the nudge does not count as an edit; a nudge lost to the knob's step counted nothing,
-    // so the counter never drops below zero (which would hide the next edits' marker)
-    auto counted = processor.parameterChangeCounter.load();
-    while (counted > 0 && ! processor.parameterChangeCounter.compare_exchange_weak (counted, counted - 1))
-    {
-    }
 
     if (resizeSaveCounter > 1)
         stopTimer (sizeStoreTimer);
@@ -570,7 +561,7 @@ void FilterSetVessinAudioProcessorEditor::showAboutBox()
     juce::ImageConvolutionKernel blur (7);
     blur.createGaussianBlur (7.0f);
     blur.applyToImage (blurredSnapshot, snapshot, snapshot.getBounds());
-    repaint();
+    applyAboutBoxVisibility();
 }
 
 void FilterSetVessinAudioProcessorEditor::openManual (const juce::File& manual)

@@ -24,6 +24,9 @@
     for this computer in the window-size file. Everything here runs on the message thread; the
     A/B swap too: the audio thread only signals the bottom of its A/B dip, and the editor's
     30 ms timer performs the swap.
+
+    The editor is a view: its parts are plain components that change parameters through the
+    parameter objects, and painting changes no state.
 */
 class FilterSetVessinAudioProcessorEditor : public juce::AudioProcessorEditor,
                                             public juce::Button::Listener,
@@ -33,7 +36,7 @@ public:
     /** The editor's timers. */
     enum TimerId
     {
-        sampleRateWatchTimer = 0, // 30 ms: sample rate, A/B swap
+        sampleRateWatchTimer = 0, // 30 ms: sample rate, preset bar, A/B swap
         sizeStoreTimer = 2, // 100 ms, two ticks after a resize
         abRepaintTimer = 3, // 200 ms, once after an A/B click
         settleTimer = 4 // 2500 ms, once after opening
@@ -93,10 +96,8 @@ public:
     /** The "WARNING" dialog while it is open (a missing manual). */
     juce::Component::SafePointer<juce::DialogWindow> missingManualDialog;
 
-    /** 1 while the about box is requested (set by the menu, cleared by the box); the painter
-        shows or hides the box when this differs from what it last painted. */
+    /** 1 while the about box is shown (set by the menu, cleared by the box). */
     int aboutShown = 0;
-    int aboutShownWhenLastPainted = 0;
 
     /** 1 until the first A/B swap after opening, which is then skipped. */
     int hookSuppress = 1;
@@ -146,6 +147,8 @@ private:
     void watchSampleRate();
     void storeSize();
     void showAboutBox();
+    void applyAboutBoxVisibility();
+    void followPresetBar();
     void openManual (const juce::File& manual);
     void setDefaultSizeFromCurrent();
 
@@ -154,7 +157,6 @@ private:
     float savedOversamplingType = -1.0f;
     int lastSampleRate = 0;
     int resizeSaveCounter = 0;
-    int nudgeToggle = 0;
     int lastChangeCount = 0;
     bool settled = false;
     bool updatingResizeSpecs = false;

@@ -109,7 +109,7 @@ TEST_F (PresetBarTest, ChoosingFromTheMenuLoadsAndRepickingReloads)
     EXPECT_EQ (bar().getRedDotState(), 0);
     EXPECT_EQ (bar().justLoaded, 1);
 
-    editor->createComponentSnapshot (editor->getLocalBounds()); // the editor's paint takes the load into A and B
+    editor->timerCallback (FilterSetVessinAudioProcessorEditor::sampleRateWatchTimer); // the editor takes the load into A and B
     EXPECT_EQ (bar().justLoaded, 0);
     EXPECT_EQ (processor->stateSlotA, processor->stateSlotB);
     P slot;
@@ -223,22 +223,18 @@ TEST_F (PresetBarTest, SaveAsIntoAWriteProtectedPlaceShowsAnError)
 TEST_F (PresetBarTest, RedDotFollowsEditsLoadsAndSaves)
 {
     openEditor();
-    juce::Image canvas (juce::Image::ARGB, bar().getWidth(), bar().getHeight(), true);
-    const auto paintBar = [&]
-    {
-        juce::Graphics g (canvas);
-        bar().paint (g);
-    };
+    const auto editorTick = [&]
+    { editor->timerCallback (FilterSetVessinAudioProcessorEditor::sampleRateWatchTimer); };
 
     EXPECT_EQ (bar().getRedDotState(), 9) << "a state without the marker shows the dot";
 
     chooseFromMenu (1);
     bar().timerCallback();
-    paintBar();
+    editorTick();
     EXPECT_EQ (bar().getRedDotState(), 0);
 
     setParameter (P::paramMixKnob, 0.5f);
-    paintBar();
+    editorTick();
     EXPECT_EQ (bar().getRedDotState(), 1);
 
     bar().saveButton.triggerClick();

@@ -20,12 +20,6 @@ constexpr Box copyBox { 380.0f, 12.0f, 31.0f, 19.0f };
 constexpr Box presetBarBox { 600.0f, 12.0f, 330.0f, 19.0f };
 constexpr Box menuBox { 820.0f, 12.5f, 31.0f, 19.0f };
 
-constexpr int constructedValue = 991199;
-
-// the processor's activeStateSlot
-constexpr int slotA = 0;
-constexpr int slotB = 1;
-
 juce::Image loadPicture (const void* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
 } // namespace
 
@@ -35,6 +29,7 @@ FilterSetVessinAudioProcessorEditor::FilterSetVessinAudioProcessorEditor (Filter
     , aboutBox (p.wrapperTypeName, p.operatingSystemName)
     , mainPanel (p)
     , processor (p)
+    , comparison (p.abComparison)
 {
     addAndMakeVisible (mainPanel, 0);
     mainPanel.setInterceptsMouseClicks (false, true); // clicks between controls reach nothing
@@ -116,8 +111,6 @@ FilterSetVessinAudioProcessorEditor::FilterSetVessinAudioProcessorEditor (Filter
     presetBar.presetListLook.backgroundColour = juce::Colour (0xff555555);
     presetBar.resized();
 
-    hookSuppress = 1;
-
     bypassLook.setButtonType (static_cast<ButtonTypes> (1));
     dryPhaseLook.setButtonType (static_cast<ButtonTypes> (8));
     wetPhaseLook.setButtonType (static_cast<ButtonTypes> (7));
@@ -132,14 +125,13 @@ FilterSetVessinAudioProcessorEditor::FilterSetVessinAudioProcessorEditor (Filter
     p.defaultHeight = (float) defaultHeight;
     background = loadPicture (BinaryData::panelBackground_png, BinaryData::panelBackground_pngSize);
 
-    // a swap signalled to an earlier window must not count as this window's first switch
-    processor.performPendingABSwap();
-    abButton.setToggleState (processor.activeStateSlot == slotA, juce::dontSendNotification);
-    handleABClick();
+    // opening asks for the playing slot again; that first swap changes nothing
+    abButton.setToggleState (comparison.getActiveSlot() == ABComparison::slotA, juce::dontSendNotification);
+    comparison.open();
+    copyButton.repaint();
+    startTimer (abRepaintTimer, 200);
 
     startTimer (sampleRateWatchTimer, 30);
-    processor.setABCallback ([this]
-                             { performABSwitch(); });
 
     aboutBox.onClose = [this]
     {
@@ -148,14 +140,12 @@ FilterSetVessinAudioProcessorEditor::FilterSetVessinAudioProcessorEditor (Filter
     };
     addChildComponent (aboutBox);
 
-    constructedMarker = constructedValue;
     startTimer (settleTimer, 2500);
 }
 
 FilterSetVessinAudioProcessorEditor::~FilterSetVessinAudioProcessorEditor()
 {
-    constructedMarker = 0;
-    processor.setABCallback (nullptr);
+    comparison.close();
     stopTimer (sampleRateWatchTimer);
     stopTimer (sizeStoreTimer);
     stopTimer (abRepaintTimer);
@@ -285,11 +275,10 @@ void FilterSetVessinAudioProcessorEditor::followPresetBar()
     {
         // a loaded or saved preset becomes both A and B
         presetBar.justLoaded = 0;
-        processor.getStateInformation (processor.stateSlotA);
-        processor.getStateInformation (processor.stateSlotB);
-        processor.activeStateSlot = slotA;
         abButton.setToggleState (true, juce::dontSendNotification);
-        handleABClick();
+        comparison.takeCurrentStateIntoBoth();
+        copyButton.repaint();
+        startTimer (abRepaintTimer, 200);
         presetBar.setEXTRAState (VersionWindowGui::versionText, "ver", "VERSION");
     }
 
@@ -376,7 +365,7 @@ void FilterSetVessinAudioProcessorEditor::handleSteppedClick()
 void FilterSetVessinAudioProcessorEditor::handleABClick()
 {
     copyButton.repaint();
-    processor.triggerABSwitch();
+    comparison.requestSlot (abButton.getToggleState() ? ABComparison::slotA : ABComparison::slotB);
     startTimer (abRepaintTimer, 200);
 }
 
@@ -384,33 +373,15 @@ void FilterSetVessinAudioProcessorEditor::handleCopyClick()
 {
     copyLook.flashRequest = 1;
     copyButton.repaint();
-
-    processor.getStateInformation (abButton.getToggleState() ? processor.stateSlotB : processor.stateSlotA);
+    comparison.copyIntoOtherSlot();
 }
 
-void FilterSetVessinAudioProcessorEditor::performABSwitch()
+void FilterSetVessinAudioProcessorEditor::showPlayingSlot()
 {
-    if (constructedMarker != constructedValue)
-        return;
-
-    const auto aIsActive = abButton.getToggleState();
-
     // the copy button copies into the slot that is not playing
-    copyLook.copyTarget = aIsActive ? 0 : 1;
+    copyLook.copyTarget = comparison.getActiveSlot() == ABComparison::slotA ? 0 : 1;
     copyLook.checkAndSetImages();
     copyButton.repaint();
-    processor.activeStateSlot = aIsActive ? slotA : slotB;
-
-    if (hookSuppress != 0)
-    {
-        hookSuppress = 0;
-        return;
-    }
-
-    auto& store = aIsActive ? processor.stateSlotB : processor.stateSlotA;
-    const auto& load = aIsActive ? processor.stateSlotA : processor.stateSlotB;
-    processor.getStateInformation (store);
-    processor.setStateInformation (load.getData(), (int) load.getSize());
 }
 
 //==============================================================================
@@ -421,7 +392,8 @@ void FilterSetVessinAudioProcessorEditor::timerCallback (int timerID)
         case sampleRateWatchTimer:
             watchSampleRate();
             followPresetBar();
-            processor.performPendingABSwap();
+            if (comparison.performPendingSwap())
+                showPlayingSlot();
             break;
 
         case sizeStoreTimer:

@@ -23,7 +23,7 @@
     area; its size is remembered in the plug-in state, and "Set Default Size" stores a default
     for this computer in the window-size file. Everything here runs on the message thread; the
     A/B swap too: the audio thread only signals the bottom of its A/B dip, and the editor's
-    30 ms timer performs the swap.
+    30 ms timer has the processor's ABComparison perform the swap.
 
     The editor is a view: its parts are plain components that change parameters through the
     parameter objects, and painting changes no state.
@@ -80,12 +80,6 @@ public:
     /** Runs the action of a menu item (0 does nothing). */
     void handleMenuResult (int result);
 
-    /** The A/B swap: stores the current state into one slot and loads the other. The processor
-        runs it on the message thread (the editor's timer asks it to) once the audio thread has
-        reached the bottom of its A/B dip. The first swap after opening is swallowed, so opening
-        the editor never changes the sound. */
-    void performABSwitch();
-
     /** The user manuals, under the data folder's "Orvalle/Vessin Filter Set/User Guide". */
     static juce::File getManualFile (bool german);
 
@@ -98,12 +92,6 @@ public:
 
     /** 1 while the about box is shown (set by the menu, cleared by the box). */
     int aboutShown = 0;
-
-    /** 1 until the first A/B swap after opening, which is then skipped. */
-    int hookSuppress = 1;
-
-    /** 991199 while the editor is fully built; the A/B swap does nothing otherwise. */
-    int constructedMarker = 0;
 
     /** Set whenever the stepped button is handled. */
     int steppedChanged = 0;
@@ -143,6 +131,7 @@ public:
 private:
     void handleABClick();
     void handleCopyClick();
+    void showPlayingSlot();
     void handleSteppedClick();
     void watchSampleRate();
     void storeSize();
@@ -153,6 +142,7 @@ private:
     void setDefaultSizeFromCurrent();
 
     FilterSetVessinAudioProcessor& processor;
+    ABComparison& comparison;
 
     float savedOversamplingType = -1.0f;
     int lastSampleRate = 0;

@@ -387,14 +387,14 @@ TEST_F (EditorShellTest, ABRoundTripWithCopy)
 
     reachBottomOfDip();
     EXPECT_NEAR (parameter (P::paramMixKnob), 0.3f, 1e-6f);
-    EXPECT_EQ (processor->activeStateSlot.load(), 1);
+    EXPECT_EQ (processor->abComparison.getActiveSlot(), ABComparison::slotB);
     EXPECT_EQ (editor->copyLook.copyTarget, 1) << "B playing: copy goes to A";
 
     editor->abButton.triggerClick(); // back to A
     dispatchPendingMessages();
     reachBottomOfDip();
     EXPECT_NEAR (parameter (P::paramMixKnob), 0.7f, 1e-6f);
-    EXPECT_EQ (processor->activeStateSlot.load(), 0);
+    EXPECT_EQ (processor->abComparison.getActiveSlot(), ABComparison::slotA);
     EXPECT_EQ (editor->copyLook.copyTarget, 0);
 }
 

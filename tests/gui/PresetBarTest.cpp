@@ -111,9 +111,9 @@ TEST_F (PresetBarTest, ChoosingFromTheMenuLoadsAndRepickingReloads)
 
     editor->timerCallback (FilterSetVessinAudioProcessorEditor::sampleRateWatchTimer); // the editor takes the load into A and B
     EXPECT_EQ (bar().justLoaded, 0);
-    EXPECT_EQ (processor->stateSlotA, processor->stateSlotB);
+    EXPECT_EQ (processor->abComparison.stateA, processor->abComparison.stateB);
     P slot;
-    slot.setStateInformation (processor->stateSlotA.getData(), (int) processor->stateSlotA.getSize());
+    slot.setStateInformation (processor->abComparison.stateA.getData(), (int) processor->abComparison.stateA.getSize());
     EXPECT_FLOAT_EQ (slot.parameters.getRawParameterValue (P::paramMixKnob)->load(), 0.1f);
     EXPECT_EQ (bar().getEXTRAState ("ver", "VERSION").toString(), "1.1.0");
 

@@ -372,7 +372,7 @@ ModernGui::ModernGui (FilterSetVessinAudioProcessor& p)
     if (p.getParameterValue (Param::stepped) != 0.0f)
     {
         lowStepped.setValue (lowCutStepFor (p.getParameterValue (Param::lcut)), juce::sendNotificationAsync);
-        highStepped.setValue (highCutStepFor (p.getParameterValue (Param::hcut), p.getHighCutUpperLimit()), juce::sendNotificationAsync);
+        highStepped.setValue (highCutStepFor (p.getParameterValue (Param::hcut), getHighCutMaximum()), juce::sendNotificationAsync);
         knob (lowCutKnob).setMouseDragSensitivity (1200);
         knob (highCutKnob).setMouseDragSensitivity (1200);
     }
@@ -530,7 +530,7 @@ void ModernGui::sliderValueChanged (juce::Slider* slider)
     }
     else if (slider == &knob (highCutSteppedKnob))
     {
-        const auto frequency = highCutFrequencyOfStep ((int) slider->getValue(), processor.getHighCutUpperLimit());
+        const auto frequency = highCutFrequencyOfStep ((int) slider->getValue(), getHighCutMaximum());
         if (frequency >= 0.0f)
             knob (highCutKnob).setValue (frequency, juce::sendNotificationSync);
     }
@@ -558,7 +558,7 @@ void ModernGui::applyBandRange (int band)
         return;
 
     auto& bandKnob = knob (band == 1 ? bandOneKnob : bandTwoKnob);
-    auto f = band == 1 ? processor.getUnmodulatedBandOne() : processor.getUnmodulatedBandTwo();
+    auto f = processor.getParameterValue (band == 1 ? Param::np1 : Param::np2);
 
     // a frequency outside the new decade moves into it at the same place within its own decade
     switch ((int) knob (band == 1 ? rangeOneSwitch : rangeTwoSwitch).getValue())
@@ -680,9 +680,14 @@ void ModernGui::buttonClicked (juce::Button* button)
 }
 
 //==============================================================================
+float ModernGui::getHighCutMaximum() const
+{
+    return highCutMaximumFor (processor.getSampleRate());
+}
+
 void ModernGui::applyHighCutRange()
 {
-    const auto maximum = highCutMaximumFor (processor.getSampleRate());
+    const auto maximum = getHighCutMaximum();
     auto& highCut = knob (highCutKnob);
 
     if (highCut.getValue() < 20.0)

@@ -152,6 +152,10 @@ public:
         double-click value to Fmax (the processor derives its own limit from the sample rate). */
     void applyHighCutRange();
 
+    /** The top of the high-cut knob at the host's current sample rate, which is also the top
+        step of the stepped high cut (the processor reaches the same limit once prepared). */
+    float getHighCutMaximum() const;
+
     /** The knobs and switches, lamps, rings and click areas (the editor and tests use them). */
     juce::Slider& knob (Knob k) { return knobs[(size_t) k]; }
     juce::ToggleButton& lamp (Lamp l) { return lamps[(size_t) l]; }

@@ -346,7 +346,7 @@ void FilterSetVessinAudioProcessorEditor::handleSteppedClick()
         const auto highCut = (float) mainPanel.knob (ModernGui::highCutKnob).getValue();
 
         lowStepped.setValue (ModernGui::lowCutStepFor (lowCut), juce::sendNotificationSync);
-        highStepped.setValue (ModernGui::highCutStepFor (highCut, processor.getHighCutUpperLimit()), juce::sendNotificationSync);
+        highStepped.setValue (ModernGui::highCutStepFor (highCut, mainPanel.getHighCutMaximum()), juce::sendNotificationSync);
         lowStepped.setVisible (true);
         highStepped.setVisible (true);
         mainPanel.sliderValueChanged (&lowStepped);

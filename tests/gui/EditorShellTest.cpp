@@ -412,7 +412,7 @@ TEST_F (EditorShellTest, SteppedButtonSnapsBothCutsToTheirSteps)
     EXPECT_EQ (panel().knob (ModernGui::lowCutSteppedKnob).getValue(), 2.0);
     EXPECT_EQ (panel().knob (ModernGui::highCutSteppedKnob).getValue(), 11.0);
     EXPECT_NEAR (parameter (P::paramLowCutoff), 100.0f, 0.01f);
-    EXPECT_NEAR (parameter (P::paramHighCutoff), processor->getHighCutUpperLimit(), 0.01f);
+    EXPECT_NEAR (parameter (P::paramHighCutoff), panel().getHighCutMaximum(), 0.01f) << "the top step is the top of the knob";
 
     editor->steppedButton.triggerClick();
     dispatchPendingMessages();

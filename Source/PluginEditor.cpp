@@ -59,7 +59,7 @@ FilterSetVessinAudioProcessorEditor::FilterSetVessinAudioProcessorEditor (Filter
     steppedButton.setLookAndFeel (&steppedLook);
     menuButton.setLookAndFeel (&menuLook);
     oversamplingButton.setLookAndFeel (&oversamplingLook);
-    oversamplingTypeSlider.setLookAndFeel (&oversamplingTypeLook);
+    oversamplingTypeLook.attachTo (oversamplingTypeSlider);
 
     abLook.mode = 0;
     abLook.checkAndSetImages();
@@ -160,7 +160,7 @@ FilterSetVessinAudioProcessorEditor::~FilterSetVessinAudioProcessorEditor()
     for (auto* button : { &bypassButton, &dryPhaseButton, &wetPhaseButton, &sideChainButton, &steppedButton, &oversamplingButton, &abButton, &copyButton, &menuButton })
         button->setLookAndFeel (nullptr);
 
-    oversamplingTypeSlider.setLookAndFeel (nullptr);
+    oversamplingTypeLook.detach();
 }
 
 juce::File FilterSetVessinAudioProcessorEditor::getManualFile (bool german)

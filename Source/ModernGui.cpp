@@ -508,7 +508,6 @@ void ModernGui::resized()
         const auto bounds = scaledBounds (lampRows()[i].box, W, H);
         lampLooks[i]->buttonWidth = (double) bounds.getWidth();
         lampLooks[i]->buttonHeight = (double) bounds.getHeight();
-        lampLooks[i]->captureButton = 1;
         lamps[i].setBounds (bounds);
     }
 

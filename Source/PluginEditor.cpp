@@ -118,6 +118,11 @@ FilterSetVessinAudioProcessorEditor::FilterSetVessinAudioProcessorEditor (Filter
     steppedLook.setButtonType (static_cast<ButtonTypes> (10));
     menuLook.setButtonType (static_cast<ButtonTypes> (11));
     menuLook.momentary = 1;
+    menuButton.onStateChange = [this]
+    {
+        if (menuButton.isDown())
+            menuLook.startFlash (menuButton);
+    };
 
     buttonClicked (&oversamplingButton);
 
@@ -218,7 +223,6 @@ void FilterSetVessinAudioProcessorEditor::resized()
     {
         look.buttonWidth = (double) box.w * W / ModernGui::baseWidth;
         look.buttonHeight = (double) box.h * H / ModernGui::baseHeight;
-        look.captureButton = 1;
         place (c, box);
     };
 

@@ -9,13 +9,6 @@
 
 namespace
 {
-/** A lamp look whose mouse-down answer the test sets. */
-struct PressableLook : public ButtonsLAF
-{
-    bool pressed = false;
-    bool isPressed (const juce::ToggleButton&) const override { return pressed; }
-};
-
 juce::Image paint (juce::Component& c)
 {
     juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
@@ -57,7 +50,7 @@ TEST (ButtonLooks, UnknownButtonTypesAreIgnored)
 
 TEST (ButtonLooks, FlashModeShowsTheOnFrameForFourTicksWhateverTheState)
 {
-    PressableLook look;
+    ButtonsLAF look;
     look.setButtonType (ButtonTypes::menuButton);
     look.momentary = 1;
     juce::ToggleButton menu;
@@ -68,10 +61,10 @@ TEST (ButtonLooks, FlashModeShowsTheOnFrameForFourTicksWhateverTheState)
 
     paint (menu);
     EXPECT_EQ (look.getFrameToDraw (menu), 0);
+    EXPECT_FALSE (look.isTimerRunning()) << "painting starts nothing";
 
-    look.pressed = true;
-    paint (menu);
-    look.pressed = false;
+    look.startFlash (menu);
+    look.startFlash (menu); // a second press while flashing does not restart it
     EXPECT_EQ (look.flashFrame, 1);
     EXPECT_TRUE (look.isTimerRunning());
 

@@ -375,8 +375,7 @@ void FilterSetVessinAudioProcessorEditor::handleABClick()
 
 void FilterSetVessinAudioProcessorEditor::handleCopyClick()
 {
-    copyLook.flashRequest = 1;
-    copyButton.repaint();
+    copyLook.startFlash (copyButton);
     comparison.copyIntoOtherSlot();
 }
 

@@ -53,6 +53,8 @@ PresetManagerGui::PresetManagerGui (FilterSetVessinAudioProcessor& p)
 
     presetList.onChange = [this]
     { presetMenuChanged(); };
+    presetList.onPopup = [this]
+    { presetListLook.menuShown = 1; };
     presetList.setLookAndFeel (&presetListLook);
     presetList.addListener (this);
     presetListLook.setColour (juce::ComboBox::backgroundColourId, juce::Colours::green);

@@ -97,7 +97,19 @@ public:
         zero-size slider that carries a selected position into `patch`. */
     juce::TextButton saveButton { "save" }, previousButton { "previous" }, nextButton { "next" },
         saveAsButton { "save as" };
-    juce::ComboBox presetList { "presets" };
+    struct PresetList : juce::ComboBox
+    {
+        using juce::ComboBox::ComboBox;
+        /** Called as the menu opens, by mouse or keyboard. */
+        std::function<void()> onPopup;
+        void showPopup() override
+        {
+            if (onPopup != nullptr)
+                onPopup();
+            juce::ComboBox::showPopup();
+        }
+    };
+    PresetList presetList { "presets" };
     juce::Slider presetIndexHolder;
 
     /** Draws the preset list and its menu; holds the menu-shown flag. */

@@ -122,11 +122,11 @@ TEST (ButtonLooks, CopyButtonFlashesOnRequestAndIgnoresItsToggleState)
     paint (copy);
     EXPECT_EQ (look.flashing, 0);
 
-    look.flashRequest = 1;
-    paint (copy);
+    look.startFlash (copy);
     EXPECT_EQ (look.flashing, 1);
-    EXPECT_EQ (look.flashRequest, 0);
     EXPECT_TRUE (look.isTimerRunning());
+    paint (copy);
+    EXPECT_EQ (look.flashing, 1) << "painting neither starts nor ends the flash";
 
     look.timerCallback();
     EXPECT_EQ (look.flashing, 0);
@@ -197,7 +197,7 @@ TEST (MenuLook, ComboBoxArrowSitsTwentyFivePixelsFromTheRight)
     EXPECT_LE (right, 92);
 }
 
-TEST (MenuLook, MenuItemsFillTheirBackgroundAndReportThatTheMenuShows)
+TEST (MenuLook, MenuItemsFillTheirBackgroundAndChangeNothingElse)
 {
     MyLookAndFeel look;
     look.backgroundColour = juce::Colour (0xff555555);
@@ -206,6 +206,6 @@ TEST (MenuLook, MenuItemsFillTheirBackgroundAndReportThatTheMenuShows)
         juce::Graphics g (image);
         look.drawPopupMenuItem (g, { 0, 0, 120, 24 }, false, true, false, false, false, "Default", {}, nullptr, nullptr);
     }
-    EXPECT_EQ (look.menuShown, 1);
+    EXPECT_EQ (look.menuShown, 0) << "drawing an item is no sign that the user opened the menu";
     EXPECT_EQ (image.getPixelAt (118, 1), juce::Colour (0xff555555));
 }

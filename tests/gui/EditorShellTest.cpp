@@ -377,7 +377,7 @@ TEST_F (EditorShellTest, ABRoundTripWithCopy)
     setParameter (P::paramMixKnob, 0.3f);
     editor->copyButton.triggerClick(); // A is playing: copy into B
     dispatchPendingMessages();
-    EXPECT_EQ (editor->copyLook.flashRequest, 1);
+    EXPECT_EQ (editor->copyLook.flashing, 1);
 
     setParameter (P::paramMixKnob, 0.7f);
     editor->abButton.triggerClick(); // to B

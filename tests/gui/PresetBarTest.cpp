@@ -56,7 +56,7 @@ protected:
     /** What choosing an entry of the open preset menu does. */
     void chooseFromMenu (int itemId)
     {
-        bar().presetListLook.menuShown = 1; // the menu drew its items
+        bar().presetListLook.menuShown = 1; // the user opened the menu
         const auto wasSelected = bar().presetList.getSelectedId() == itemId;
         bar().presetList.setSelectedId (itemId, juce::sendNotificationAsync);
         dispatchPendingMessages();
@@ -85,6 +85,12 @@ TEST_F (PresetBarTest, OpeningShowsThePresetOfPatchWithoutLoadingIt)
 
     bar().timerCallback();
     EXPECT_EQ (processor->parameterChangeCounter.load(), 0) << "the opening's changes are forgotten";
+
+    EXPECT_EQ (bar().presetListLook.menuShown, 0);
+    bar().presetList.showPopup();
+    EXPECT_EQ (bar().presetListLook.menuShown, 1) << "from now on a choice loads";
+    bar().presetList.hidePopup();
+    dispatchPendingMessages();
 }
 
 TEST_F (PresetBarTest, PatchBeyondTheListSelectsNothing)

@@ -90,8 +90,8 @@ FilterSetVessinAudioProcessorEditor::FilterSetVessinAudioProcessorEditor (Filter
 
     // initial size: the size stored with the project, else this computer's default, else 839 x 563
     auto& config = p.getSystemConfig();
-    const auto w0 = config.getWindowWidth() < 1 ? (int) p.defaultWidth : config.getWindowWidth();
-    const auto h0 = config.getWindowHeight() < 1 ? (int) p.defaultHeight : config.getWindowHeight();
+    const auto w0 = config.getWindowWidth() < 1 ? defaultWidth : config.getWindowWidth();
+    const auto h0 = config.getWindowHeight() < 1 ? defaultHeight : config.getWindowHeight();
     const auto storedWidth = (int) presetBar.getEXTRAState ("width", "MODERNW");
     const auto storedHeight = (int) presetBar.getEXTRAState ("height", "MODERNH");
 
@@ -126,8 +126,6 @@ FilterSetVessinAudioProcessorEditor::FilterSetVessinAudioProcessorEditor (Filter
 
     buttonClicked (&oversamplingButton);
 
-    p.defaultWidth = (float) defaultWidth;
-    p.defaultHeight = (float) defaultHeight;
     background = loadPicture (BinaryData::panelBackground_png, BinaryData::panelBackground_pngSize);
 
     // opening asks for the playing slot again; that first swap changes nothing

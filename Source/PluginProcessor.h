@@ -101,9 +101,6 @@ public:
     /** The window-size file of this computer (message thread). */
     SystemConfig& getSystemConfig();
 
-    /** The editor's default size, set by the editor. */
-    float defaultWidth = 839.0f, defaultHeight = 563.0f;
-
     /** The presets folder and its list, in display order (Default first). */
     PresetManager presetManager;
     juce::Array<juce::File> presetList;

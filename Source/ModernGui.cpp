@@ -291,8 +291,7 @@ float ModernGui::highCutMaximumFor (double sampleRate)
 
 //==============================================================================
 ModernGui::ModernGui (FilterSetVessinAudioProcessor& p)
-    : AudioProcessorEditor (p)
-    , processor (p)
+    : processor (p)
 {
     setSize ((int) baseWidth, (int) baseHeight);
 
@@ -373,7 +372,7 @@ ModernGui::ModernGui (FilterSetVessinAudioProcessor& p)
     if (p.getParameterValue (Param::stepped) != 0.0f)
     {
         lowStepped.setValue (lowCutStepFor (p.getParameterValue (Param::lcut)), juce::sendNotificationAsync);
-        highStepped.setValue (highCutStepFor (p.getParameterValue (Param::hcut), p.getHighCutUpperLimit()), juce::sendNotificationAsync);
+        highStepped.setValue (highCutStepFor (p.getParameterValue (Param::hcut), getHighCutMaximum()), juce::sendNotificationAsync);
         knob (lowCutKnob).setMouseDragSensitivity (1200);
         knob (highCutKnob).setMouseDragSensitivity (1200);
     }
@@ -509,7 +508,6 @@ void ModernGui::resized()
         const auto bounds = scaledBounds (lampRows()[i].box, W, H);
         lampLooks[i]->buttonWidth = (double) bounds.getWidth();
         lampLooks[i]->buttonHeight = (double) bounds.getHeight();
-        lampLooks[i]->captureButton = 1;
         lamps[i].setBounds (bounds);
     }
 
@@ -531,7 +529,7 @@ void ModernGui::sliderValueChanged (juce::Slider* slider)
     }
     else if (slider == &knob (highCutSteppedKnob))
     {
-        const auto frequency = highCutFrequencyOfStep ((int) slider->getValue(), processor.getHighCutUpperLimit());
+        const auto frequency = highCutFrequencyOfStep ((int) slider->getValue(), getHighCutMaximum());
         if (frequency >= 0.0f)
             knob (highCutKnob).setValue (frequency, juce::sendNotificationSync);
     }
@@ -559,7 +557,7 @@ void ModernGui::applyBandRange (int band)
         return;
 
     auto& bandKnob = knob (band == 1 ? bandOneKnob : bandTwoKnob);
-    auto f = band == 1 ? processor.getUnmodulatedBandOne() : processor.getUnmodulatedBandTwo();
+    auto f = processor.getParameterValue (band == 1 ? Param::np1 : Param::np2);
 
     // a frequency outside the new decade moves into it at the same place within its own decade
     switch ((int) knob (band == 1 ? rangeOneSwitch : rangeTwoSwitch).getValue())
@@ -681,9 +679,14 @@ void ModernGui::buttonClicked (juce::Button* button)
 }
 
 //==============================================================================
+float ModernGui::getHighCutMaximum() const
+{
+    return highCutMaximumFor (processor.getSampleRate());
+}
+
 void ModernGui::applyHighCutRange()
 {
-    const auto maximum = highCutMaximumFor (processor.getSampleRate());
+    const auto maximum = getHighCutMaximum();
     auto& highCut = knob (highCutKnob);
 
     if (highCut.getValue() < 20.0)

@@ -19,8 +19,11 @@
     that snap the low and high cut to fixed lists, the x1/x10/x100 range of the two bands, lamps
     and rings that follow the power switch, and the high-cut knob's range by sample rate.
     All positions are given in an 839 x 563 base layout and scaled to the panel's size.
+
+    A plain component inside the editor: every change it makes goes through the parameters
+    (attachments, or a gesture around setValueNotifyingHost).
 */
-class ModernGui : public juce::AudioProcessorEditor, public juce::Slider::Listener, public juce::Button::Listener
+class ModernGui : public juce::Component, public juce::Slider::Listener, public juce::Button::Listener
 {
 public:
     /** The 31 knobs and slide switches, in the order of the panel's control table. */
@@ -145,9 +148,13 @@ public:
     /** Range lamps, ring lamps, power and the click areas. */
     void buttonClicked (juce::Button*) override;
 
-    /** Limits the high-cut knob to 20 ... Fmax for the current sample rate, sets the processor's
-        high-cut upper limit and the knob's double-click value to Fmax. */
+    /** Limits the high-cut knob to 20 ... Fmax for the current sample rate and sets the knob's
+        double-click value to Fmax (the processor derives its own limit from the sample rate). */
     void applyHighCutRange();
+
+    /** The top of the high-cut knob at the host's current sample rate, which is also the top
+        step of the stepped high cut (the processor reaches the same limit once prepared). */
+    float getHighCutMaximum() const;
 
     /** The knobs and switches, lamps, rings and click areas (the editor and tests use them). */
     juce::Slider& knob (Knob k) { return knobs[(size_t) k]; }

@@ -21,12 +21,6 @@ constexpr Box copyBox { 380.0f, 12.0f, 31.0f, 19.0f };
 constexpr Box presetBarBox { 600.0f, 12.0f, 330.0f, 19.0f };
 constexpr Box menuBox { 820.0f, 12.5f, 31.0f, 19.0f };
 
-constexpr int constructedValue = 991199;
-
-// the processor's activeStateSlot
-constexpr int slotA = 0;
-constexpr int slotB = 1;
-
 juce::Image loadPicture (const void* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
 } // namespace
 
@@ -36,6 +30,7 @@ FilterSetVessinAudioProcessorEditor::FilterSetVessinAudioProcessorEditor (Filter
     , aboutBox (p.wrapperTypeName, p.operatingSystemName)
     , mainPanel (p)
     , processor (p)
+    , comparison (p.abComparison)
 {
     addAndMakeVisible (mainPanel, 0);
     mainPanel.setInterceptsMouseClicks (false, true); // clicks between controls reach nothing
@@ -65,7 +60,7 @@ FilterSetVessinAudioProcessorEditor::FilterSetVessinAudioProcessorEditor (Filter
     steppedButton.setLookAndFeel (&steppedLook);
     menuButton.setLookAndFeel (&menuLook);
     oversamplingButton.setLookAndFeel (&oversamplingLook);
-    oversamplingTypeSlider.setLookAndFeel (&oversamplingTypeLook);
+    oversamplingTypeLook.attachTo (oversamplingTypeSlider);
 
     abLook.mode = 0;
     abLook.checkAndSetImages();
@@ -96,8 +91,8 @@ FilterSetVessinAudioProcessorEditor::FilterSetVessinAudioProcessorEditor (Filter
 
     // initial size: the size stored with the project, else this computer's default, else 839 x 563
     auto& config = p.getSystemConfig();
-    const auto w0 = config.getWindowWidth() < 1 ? (int) p.defaultWidth : config.getWindowWidth();
-    const auto h0 = config.getWindowHeight() < 1 ? (int) p.defaultHeight : config.getWindowHeight();
+    const auto w0 = config.getWindowWidth() < 1 ? defaultWidth : config.getWindowWidth();
+    const auto h0 = config.getWindowHeight() < 1 ? defaultHeight : config.getWindowHeight();
     const auto storedWidth = (int) presetBar.getEXTRAState ("width", "MODERNW");
     const auto storedHeight = (int) presetBar.getEXTRAState ("height", "MODERNH");
 
@@ -117,8 +112,6 @@ FilterSetVessinAudioProcessorEditor::FilterSetVessinAudioProcessorEditor (Filter
     presetBar.presetListLook.backgroundColour = juce::Colour (0xff555555);
     presetBar.resized();
 
-    hookSuppress = 1;
-
     bypassLook.setButtonType (static_cast<ButtonTypes> (1));
     dryPhaseLook.setButtonType (static_cast<ButtonTypes> (8));
     wetPhaseLook.setButtonType (static_cast<ButtonTypes> (7));
@@ -126,37 +119,37 @@ FilterSetVessinAudioProcessorEditor::FilterSetVessinAudioProcessorEditor (Filter
     steppedLook.setButtonType (static_cast<ButtonTypes> (10));
     menuLook.setButtonType (static_cast<ButtonTypes> (11));
     menuLook.momentary = 1;
+    menuButton.onStateChange = [this]
+    {
+        if (menuButton.isDown())
+            menuLook.startFlash (menuButton);
+    };
 
     buttonClicked (&oversamplingButton);
 
-    p.defaultWidth = (float) defaultWidth;
-    p.defaultHeight = (float) defaultHeight;
     background = loadPicture (BinaryData::panelBackground_png, BinaryData::panelBackground_pngSize);
 
-    // a swap signalled to an earlier window must not count as this window's first switch
-    processor.performPendingABSwap();
-    abButton.setToggleState (processor.activeStateSlot == slotA, juce::dontSendNotification);
-    handleABClick();
+    // opening asks for the playing slot again; that first swap changes nothing
+    abButton.setToggleState (comparison.getActiveSlot() == ABComparison::slotA, juce::dontSendNotification);
+    comparison.open();
+    copyButton.repaint();
+    startTimer (abRepaintTimer, 200);
 
     startTimer (sampleRateWatchTimer, 30);
-    processor.setABCallback ([this]
-                             { performABSwitch(); });
 
     aboutBox.onClose = [this]
     {
         aboutShown = 0;
-        repaint();
+        applyAboutBoxVisibility();
     };
     addChildComponent (aboutBox);
 
-    constructedMarker = constructedValue;
     startTimer (settleTimer, 2500);
 }
 
 FilterSetVessinAudioProcessorEditor::~FilterSetVessinAudioProcessorEditor()
 {
-    constructedMarker = 0;
-    processor.setABCallback (nullptr);
+    comparison.close();
     stopTimer (sampleRateWatchTimer);
     stopTimer (sizeStoreTimer);
     stopTimer (abRepaintTimer);
@@ -171,7 +164,7 @@ FilterSetVessinAudioProcessorEditor::~FilterSetVessinAudioProcessorEditor()
     for (auto* button : { &bypassButton, &dryPhaseButton, &wetPhaseButton, &sideChainButton, &steppedButton, &oversamplingButton, &abButton, &copyButton, &menuButton })
         button->setLookAndFeel (nullptr);
 
-    oversamplingTypeSlider.setLookAndFeel (nullptr);
+    oversamplingTypeLook.detach();
 }
 
 juce::File FilterSetVessinAudioProcessorEditor::getManualFile (bool german)
@@ -227,7 +220,6 @@ void FilterSetVessinAudioProcessorEditor::resized()
     {
         look.buttonWidth = (double) box.w * W / ModernGui::baseWidth;
         look.buttonHeight = (double) box.h * H / ModernGui::baseHeight;
-        look.captureButton = 1;
         place (c, box);
     };
 
@@ -269,24 +261,25 @@ void FilterSetVessinAudioProcessorEditor::paint (juce::Graphics& g)
     {
         g.drawImage (background, area);
     }
+}
 
-    if (aboutShown != aboutShownWhenLastPainted)
-    {
-        aboutBox.setVisible (aboutShown != 0);
-        setVisibilityOfGuiParts (aboutShown == 0 ? 1 : 0);
-        aboutShownWhenLastPainted = aboutShown;
-        repaint();
-    }
+void FilterSetVessinAudioProcessorEditor::applyAboutBoxVisibility()
+{
+    aboutBox.setVisible (aboutShown != 0);
+    setVisibilityOfGuiParts (aboutShown == 0 ? 1 : 0);
+    repaint();
+}
 
+void FilterSetVessinAudioProcessorEditor::followPresetBar()
+{
     if (presetBar.justLoaded != 0)
     {
         // a loaded or saved preset becomes both A and B
         presetBar.justLoaded = 0;
-        processor.getStateInformation (processor.stateSlotA);
-        processor.getStateInformation (processor.stateSlotB);
-        processor.activeStateSlot = slotA;
         abButton.setToggleState (true, juce::dontSendNotification);
-        handleABClick();
+        comparison.takeCurrentStateIntoBoth();
+        copyButton.repaint();
+        startTimer (abRepaintTimer, 200);
         presetBar.setEXTRAState (VersionWindowGui::versionText, "ver", "VERSION");
     }
 
@@ -294,9 +287,7 @@ void FilterSetVessinAudioProcessorEditor::paint (juce::Graphics& g)
 
     if (changes != lastChangeCount)
     {
-        if (presetBar.getRedDotState() == 0)
-            presetBar.repaint();
-
+        presetBar.refreshRedDot();
         lastChangeCount = changes;
     }
 }
@@ -356,7 +347,7 @@ void FilterSetVessinAudioProcessorEditor::handleSteppedClick()
         const auto highCut = (float) mainPanel.knob (ModernGui::highCutKnob).getValue();
 
         lowStepped.setValue (ModernGui::lowCutStepFor (lowCut), juce::sendNotificationSync);
-        highStepped.setValue (ModernGui::highCutStepFor (highCut, processor.getHighCutUpperLimit()), juce::sendNotificationSync);
+        highStepped.setValue (ModernGui::highCutStepFor (highCut, mainPanel.getHighCutMaximum()), juce::sendNotificationSync);
         lowStepped.setVisible (true);
         highStepped.setVisible (true);
         mainPanel.sliderValueChanged (&lowStepped);
@@ -375,41 +366,22 @@ void FilterSetVessinAudioProcessorEditor::handleSteppedClick()
 void FilterSetVessinAudioProcessorEditor::handleABClick()
 {
     copyButton.repaint();
-    processor.triggerABSwitch();
+    comparison.requestSlot (abButton.getToggleState() ? ABComparison::slotA : ABComparison::slotB);
     startTimer (abRepaintTimer, 200);
 }
 
 void FilterSetVessinAudioProcessorEditor::handleCopyClick()
 {
-    copyLook.flashRequest = 1;
-    copyButton.repaint();
-
-    processor.getStateInformation (abButton.getToggleState() ? processor.stateSlotB : processor.stateSlotA);
+    copyLook.startFlash (copyButton);
+    comparison.copyIntoOtherSlot();
 }
 
-void FilterSetVessinAudioProcessorEditor::performABSwitch()
+void FilterSetVessinAudioProcessorEditor::showPlayingSlot()
 {
-    if (constructedMarker != constructedValue)
-        return;
-
-    const auto aIsActive = abButton.getToggleState();
-
     // the copy button copies into the slot that is not playing
-    copyLook.copyTarget = aIsActive ? 0 : 1;
+    copyLook.copyTarget = comparison.getActiveSlot() == ABComparison::slotA ? 0 : 1;
     copyLook.checkAndSetImages();
     copyButton.repaint();
-    processor.activeStateSlot = aIsActive ? slotA : slotB;
-
-    if (hookSuppress != 0)
-    {
-        hookSuppress = 0;
-        return;
-    }
-
-    auto& store = aIsActive ? processor.stateSlotB : processor.stateSlotA;
-    const auto& load = aIsActive ? processor.stateSlotA : processor.stateSlotB;
-    processor.getStateInformation (store);
-    processor.setStateInformation (load.getData(), (int) load.getSize());
 }
 
 //==============================================================================
@@ -419,7 +391,9 @@ void FilterSetVessinAudioProcessorEditor::timerCallback (int timerID)
     {
         case sampleRateWatchTimer:
             watchSampleRate();
-            processor.performPendingABSwap();
+            followPresetBar();
+            if (comparison.performPendingSwap())
+                showPlayingSlot();
             break;
 
         case sizeStoreTimer:
@@ -490,20 +464,10 @@ void FilterSetVessinAudioProcessorEditor::watchSampleRate()
 void FilterSetVessinAudioProcessorEditor::storeSize()
 {
     ++resizeSaveCounter;
-    nudgeToggle = nudgeToggle == 0 ? 1 : 0;
 
-    // two opposite nudges of the low cut tell the host that the state changed
-    auto& lowCut = mainPanel.knob (ModernGui::lowCutKnob);
-    lowCut.setValue (lowCut.getValue() + (nudgeToggle == 1 ? 0.0001 : -0.0001), juce::sendNotificationSync);
-
+    // the size is no parameter: the preset bar's entries tell the host that the state changed
     presetBar.setEXTRAState (getWidth(), "width", "MODERNW");
     presetBar.setEXTRAState (getHeight(), "height", "MODERNH");
-    // the nudge does not count as an edit; a nudge lost to the knob's step counted nothing,
-    // so the counter never drops below zero (which would hide the next edits' marker)
-    auto counted = processor.parameterChangeCounter.load();
-    while (counted > 0 && ! processor.parameterChangeCounter.compare_exchange_weak (counted, counted - 1))
-    {
-    }
 
     if (resizeSaveCounter > 1)
         stopTimer (sizeStoreTimer);
@@ -569,7 +533,7 @@ void FilterSetVessinAudioProcessorEditor::showAboutBox()
     juce::ImageConvolutionKernel blur (7);
     blur.createGaussianBlur (7.0f);
     blur.applyToImage (blurredSnapshot, snapshot, snapshot.getBounds());
-    repaint();
+    applyAboutBoxVisibility();
 }
 
 void FilterSetVessinAudioProcessorEditor::openManual (const juce::File& manual)

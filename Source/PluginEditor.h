@@ -23,7 +23,10 @@
     area; its size is remembered in the plug-in state, and "Set Default Size" stores a default
     for this computer in the window-size file. Everything here runs on the message thread; the
     A/B swap too: the audio thread only signals the bottom of its A/B dip, and the editor's
-    30 ms timer performs the swap.
+    30 ms timer has the processor's ABComparison perform the swap.
+
+    The editor is a view: its parts are plain components that change parameters through the
+    parameter objects, and painting changes no state.
 */
 class FilterSetVessinAudioProcessorEditor : public juce::AudioProcessorEditor,
                                             public juce::Button::Listener,
@@ -33,7 +36,7 @@ public:
     /** The editor's timers. */
     enum TimerId
     {
-        sampleRateWatchTimer = 0, // 30 ms: sample rate, A/B swap
+        sampleRateWatchTimer = 0, // 30 ms: sample rate, preset bar, A/B swap
         sizeStoreTimer = 2, // 100 ms, two ticks after a resize
         abRepaintTimer = 3, // 200 ms, once after an A/B click
         settleTimer = 4 // 2500 ms, once after opening
@@ -77,12 +80,6 @@ public:
     /** Runs the action of a menu item (0 does nothing). */
     void handleMenuResult (int result);
 
-    /** The A/B swap: stores the current state into one slot and loads the other. The processor
-        runs it on the message thread (the editor's timer asks it to) once the audio thread has
-        reached the bottom of its A/B dip. The first swap after opening is swallowed, so opening
-        the editor never changes the sound. */
-    void performABSwitch();
-
     /** The user manuals, under the data folder's "Orvalle/Vessin Filter Set/User Guide". */
     static juce::File getManualFile (bool german);
 
@@ -93,16 +90,8 @@ public:
     /** The "WARNING" dialog while it is open (a missing manual). */
     juce::Component::SafePointer<juce::DialogWindow> missingManualDialog;
 
-    /** 1 while the about box is requested (set by the menu, cleared by the box); the painter
-        shows or hides the box when this differs from what it last painted. */
+    /** 1 while the about box is shown (set by the menu, cleared by the box). */
     int aboutShown = 0;
-    int aboutShownWhenLastPainted = 0;
-
-    /** 1 until the first A/B swap after opening, which is then skipped. */
-    int hookSuppress = 1;
-
-    /** 991199 while the editor is fully built; the A/B swap does nothing otherwise. */
-    int constructedMarker = 0;
 
     /** Set whenever the stepped button is handled. */
     int steppedChanged = 0;
@@ -142,19 +131,22 @@ public:
 private:
     void handleABClick();
     void handleCopyClick();
+    void showPlayingSlot();
     void handleSteppedClick();
     void watchSampleRate();
     void storeSize();
     void showAboutBox();
+    void applyAboutBoxVisibility();
+    void followPresetBar();
     void openManual (const juce::File& manual);
     void setDefaultSizeFromCurrent();
 
     FilterSetVessinAudioProcessor& processor;
+    ABComparison& comparison;
 
     float savedOversamplingType = -1.0f;
     int lastSampleRate = 0;
     int resizeSaveCounter = 0;
-    int nudgeToggle = 0;
     int lastChangeCount = 0;
     bool settled = false;
     bool updatingResizeSpecs = false;

@@ -105,9 +105,8 @@ FilterSetVessinAudioProcessor::FilterSetVessinAudioProcessor()
         systemConfig = std::make_unique<SystemConfig>();
         FactoryPresetSeeder::seedStandardFolders();
         presetList = presetManager.fullScan();
-        PresetManager::loadStartupPreset (presetList, (int) getPresetPosition(), *this, stateSlotA, stateSlotB);
+        PresetManager::loadStartupPreset (presetList, (int) getPresetPosition(), *this, abComparison.stateA, abComparison.stateB);
     }
-    activeStateSlot = 0;
     appliedSettings = readSettings();
 
     wrapperTypeName = getWrapperTypeDescription (wrapperType);

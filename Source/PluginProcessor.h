@@ -8,6 +8,7 @@
 #include "Engine/WetChain.h"
 #include "GUI/SystemConfig.h"
 #include "ParameterTable.h"
+#include "Presets/ABComparison.h"
 #include "Presets/ParameterChangeCounter.h"
 #include "Presets/PresetManager.h"
 
@@ -99,25 +100,22 @@ public:
     /** The window-size file of this computer (message thread). */
     SystemConfig& getSystemConfig();
 
-    /** The editor's default size, set by the editor. */
-    float defaultWidth = 839.0f, defaultHeight = 563.0f;
-
     /** The presets folder and its list, in display order (Default first). */
     PresetManager presetManager;
     juce::Array<juce::File> presetList;
 
     //==============================================================================
-    // A/B comparison: two state blobs, the active slot, and the swap the editor installs.
-    juce::MemoryBlock stateSlotA, stateSlotB;
-    std::atomic<int> activeStateSlot { 0 };
+    /** The A/B compare (message thread): its two slots, the playing slot and the swap. */
+    ABComparison abComparison { *this };
 
-    /** Raised by the editor's A/B switch; the audio thread dips the output and signals the swap. */
+    /** Raised by the A/B switch; the audio thread dips the output and signals the swap. */
     void triggerABSwitch() noexcept { chain.abDip.trigger(); }
 
-    /** Set by the editor: performs the state swap. Called on the message thread, never on the audio thread. */
+    /** The action that runs at the bottom of the dip (the A/B compare installs its swap while a
+        view is open; nullptr: no swap is asked for). Message thread, never the audio thread. */
     void setABCallback (std::function<void()> callback);
 
-    /** Runs a swap that the audio thread has signalled; the editor's timer calls it on the message thread. */
+    /** Runs a swap that the audio thread has signalled (message thread). */
     bool performPendingABSwap();
 
     /** True between the dip's bottom and the swap having run. */

@@ -37,19 +37,23 @@ void ABPresetButtonLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
     }
     else if (mode == 2)
     {
-        if (flashRequest != 0)
-        {
-            flashStart = juce::Time::getMillisecondCounter();
-            flashRequest = 0;
-            flashing = 1;
-            startTimer (100);
-            button = &b;
-        }
         picture = flashing != 0 ? &pictureOn : &pictureOff;
     }
 
     if (picture != nullptr && picture->isValid())
         g.drawImage (*picture, b.getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+}
+
+void ABPresetButtonLAF::startFlash (juce::ToggleButton& b)
+{
+    if (mode != 2)
+        return;
+
+    flashStart = juce::Time::getMillisecondCounter();
+    flashing = 1;
+    startTimer (100);
+    button = &b;
+    b.repaint();
 }
 
 void ABPresetButtonLAF::timerCallback()

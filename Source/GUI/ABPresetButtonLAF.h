@@ -13,6 +13,9 @@ public:
     void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
     void timerCallback() override;
 
+    /** Copy mode: a click shows the flash picture for 100 ms (the owner calls this on the click). */
+    void startFlash (juce::ToggleButton& button);
+
     /** Loads the two pictures for the current mode and copy target. */
     void checkAndSetImages();
 
@@ -20,8 +23,6 @@ public:
     int mode = 0;
     /** Copy mode: 1 = copies to A, 0 = copies to B. */
     int copyTarget = 0;
-    /** Copy mode: set by the owner on a click; the next paint starts the flash. */
-    int flashRequest = 0;
     /** Copy mode: 1 while the flash picture shows. */
     int flashing = 0;
     /** Millisecond counter when the flash began. */

@@ -63,24 +63,23 @@ int ButtonsLAF::getFrameToDraw (const juce::ToggleButton& b) const
 
 void ButtonsLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& b, bool, bool)
 {
-    if (captureButton == 1)
-    {
-        button = &b;
-        captureButton = 0;
-    }
-
     // the picture fills the width and is centred vertically
     const auto width = (float) buttonWidth, height = width * frames.getAspectRatio();
     const auto left = (float) (0.5 * buttonWidth - 0.5 * buttonWidth), top = (float) (0.5 * buttonHeight) - 0.5f * height;
 
-    if (momentary != 0 && isPressed (b) && pressedLatch == 0)
-    {
-        flashFrame = 1;
-        startTimer (50);
-        pressedLatch = 1;
-    }
-
     frames.draw (g, getFrameToDraw (b), left, top, width, height);
+}
+
+void ButtonsLAF::startFlash (juce::ToggleButton& b)
+{
+    if (momentary == 0 || pressedLatch != 0)
+        return;
+
+    button = &b;
+    flashFrame = 1;
+    startTimer (50);
+    pressedLatch = 1;
+    b.repaint();
 }
 
 void ButtonsLAF::timerCallback()

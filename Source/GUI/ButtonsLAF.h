@@ -24,6 +24,10 @@ public:
     void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
     void timerCallback() override;
 
+    /** Flash mode: a press on the button shows its on frame for four timer ticks (the owner
+        calls this when the button goes down; a flash already running is not restarted). */
+    void startFlash (juce::ToggleButton& button);
+
     /** Records type and loads its strip; a value without a strip records and loads nothing. */
     void setButtonType (ButtonTypes type);
 
@@ -46,16 +50,10 @@ public:
     int flashFrame = 0;
     /** Flash mode: timer ticks so far. */
     int flashTicks = 0;
-    /** When 1, the next paint remembers the button and clears this. */
-    int captureButton = 1;
     /** The button's laid-out width and height; the owner writes them at every layout. */
     double buttonWidth = 85.0, buttonHeight = 84.0;
     /** 0 shows every button except the power button (type 0) in its off look. */
     int live = 1;
-
-protected:
-    /** True while the mouse button is down on the button. */
-    virtual bool isPressed (const juce::ToggleButton& toggle) const { return toggle.isDown(); }
 
 private:
     static constexpr float numFrames = 2.0f;

@@ -74,8 +74,6 @@ void MyLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<
             g.drawText (shortcutKeyText, r, juce::Justification::centredRight, true);
         }
     }
-
-    menuShown = 1;
 }
 
 void MyLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int, juce::ComboBox& box)

@@ -15,7 +15,7 @@ public:
 
     /** Fill of the combo box and of every menu item (the editor sets darkgrey). */
     juce::Colour backgroundColour { 0x00000000 };
-    /** Set to 1 after each menu item is drawn; the preset bar reads and clears it. */
+    /** 1 once the user has opened the menu (or stepped with an arrow); the preset bar sets it. */
     int menuShown = 0;
 
 private:

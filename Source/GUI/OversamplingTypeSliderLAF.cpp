@@ -11,38 +11,46 @@ OversamplingTypeSliderLAF::OversamplingTypeSliderLAF()
 {
 }
 
-bool OversamplingTypeSliderLAF::isPressed (const juce::Slider& s) const
+OversamplingTypeSliderLAF::~OversamplingTypeSliderLAF() { detach(); }
+
+void OversamplingTypeSliderLAF::attachTo (juce::Slider& selector)
 {
-    for (const auto& source : juce::Desktop::getInstance().getMouseSources())
+    detach();
+    slider = &selector;
+
+    // the slider takes no drags (a disabled slider still hears the mouse)
+    selector.setEnabled (false);
+    selector.setLookAndFeel (this);
+    selector.addMouseListener (this, false);
+}
+
+void OversamplingTypeSliderLAF::detach()
+{
+    if (slider != nullptr)
     {
-        const auto* under = source.getComponentUnderMouse();
-        if (under != nullptr && (under == &s || s.isParentOf (under)) && source.isDragging())
-            return true;
+        slider->removeMouseListener (this);
+        slider->setLookAndFeel (nullptr);
     }
-    return false;
+
+    slider = nullptr;
+}
+
+void OversamplingTypeSliderLAF::mouseUp (const juce::MouseEvent&)
+{
+    if (slider != nullptr)
+        advance (*slider);
+}
+
+void OversamplingTypeSliderLAF::advance (juce::Slider& selector) const
+{
+    auto next = (int) selector.getValue() + 1;
+    if (next >= numberOfTypes)
+        next = 0;
+    selector.setValue (next, juce::sendNotification);
 }
 
 void OversamplingTypeSliderLAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, float, float, float, juce::Slider& s)
 {
-    if (slider == nullptr)
-        slider = &s;
-
-    // the slider takes no drags; the framework still repaints it on mouse activity
-    s.setEnabled (false);
-
-    if (isPressed (s))
-    {
-        pressedLatch = 1;
-    }
-    else if (pressedLatch != 0)
-    {
-        auto next = (int) s.getValue() + 1;
-        if (next >= numberOfTypes)
-            next = 0;
-        s.setValue (next, juce::sendNotification);
-        pressedLatch = 0;
-    }
-
     const auto type = (int) s.getValue();
     if (type >= 0 && type < (int) pictures.size() && pictures[(size_t) type].isValid())
         g.drawImage (pictures[(size_t) type], s.getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);

@@ -175,9 +175,6 @@ void SystemConfig::readConfigFile()
         lastWrittenJson = juce::JSON::toString (parsedConfig, true);
         saveConfigFile (lastWrittenJson);
     }
-
-    configTree.setProperty ("windowWidth", windowWidth, nullptr);
-    configTree.setProperty ("windowHeight", windowHeight, nullptr);
 }
 
 int SystemConfig::readSizeMember (const juce::var& config, const char* member)

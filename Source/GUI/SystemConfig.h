@@ -1,6 +1,7 @@
 #pragma once
 
-#include <JuceHeader.h>
+#include <juce_core/juce_core.h>
+#include <juce_cryptography/juce_cryptography.h>
 
 /**
     The window-size file: this computer's default editor size, kept enciphered in
@@ -14,9 +15,10 @@
 
     Reading happens once, in the constructor; a missing file is created holding -99 for both
     members. A file that cannot be deciphered or parsed gives width and height 0, which the
-    editor treats as "no default". The object never paints; it lives in the processor.
+    editor treats as "no default". A plain data object without any GUI part: the processor owns
+    it and may build it on whichever thread the host constructs the processor.
 */
-class SystemConfig : public juce::Component
+class SystemConfig
 {
 public:
     /** Reads (or creates) the window-size file at its standard place with this computer's key. */
@@ -62,16 +64,12 @@ public:
         for this cipher (wrong length, wrong key, truncated). Never reads beyond the bytes. */
     static juce::String decode (const juce::MemoryBlock& fileBytes, const juce::BlowFish& cipher);
 
-    void paint (juce::Graphics&) override {}
-    void resized() override {}
-
 private:
     void readConfigFile();
     static int readSizeMember (const juce::var& config, const char* member);
 
     juce::File configFile {};
     juce::BlowFish cipher;
-    juce::ValueTree configTree { "SystemConfig" };
     int windowWidth = -99;
     int windowHeight = -99;
 

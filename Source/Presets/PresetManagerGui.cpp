@@ -21,8 +21,7 @@ const juce::Identifier valueProperty { "value" };
 } // namespace
 
 PresetManagerGui::PresetManagerGui (FilterSetVessinAudioProcessor& p)
-    : AudioProcessorEditor (p)
-    , processor (p)
+    : processor (p)
     , presetsFolder (p.presetManager.getPresetsFolder())
     , extension (PresetManager::fileExtension)
     , stateTag (PresetManager::stateTag)
@@ -54,6 +53,8 @@ PresetManagerGui::PresetManagerGui (FilterSetVessinAudioProcessor& p)
 
     presetList.onChange = [this]
     { presetMenuChanged(); };
+    presetList.onPopup = [this]
+    { presetListLook.menuShown = 1; };
     presetList.setLookAndFeel (&presetListLook);
     presetList.addListener (this);
     presetListLook.setColour (juce::ComboBox::backgroundColourId, juce::Colours::green);
@@ -266,19 +267,18 @@ void PresetManagerGui::timerCallback()
     }
 }
 
+void PresetManagerGui::refreshRedDot()
+{
+    if (processor.parameterChangeCounter > 0 && resetPending == 0 && getRedDotState() != 1)
+        setRedDotState (1);
+
+    repaint();
+}
+
 //==============================================================================
 void PresetManagerGui::setRedDotState (int newState)
 {
-    auto entry = state().getChildWithName ("EXTRA");
-
-    if (! entry.isValid())
-    {
-        entry = juce::ValueTree ("EXTRA");
-        state().appendChild (entry, &processor.undoManager);
-    }
-
-    entry.setProperty (idProperty, "reddot", &processor.undoManager);
-    entry.setProperty (valueProperty, newState, &processor.undoManager);
+    setEXTRAState (newState, "reddot", "EXTRA");
 }
 
 int PresetManagerGui::getRedDotState()
@@ -293,30 +293,27 @@ int PresetManagerGui::getRedDotState()
 
 void PresetManagerGui::setPresetNameIntoParameters (juce::String name)
 {
-    auto entry = state().getChildWithName ("PRESETNAME");
-
-    if (! entry.isValid())
-    {
-        entry = juce::ValueTree ("PRESETNAME");
-        state().appendChild (entry, &processor.undoManager);
-    }
-
-    entry.setProperty (idProperty, name, &processor.undoManager);
-    entry.setProperty (valueProperty, 0, &processor.undoManager);
+    setEXTRAState (0, name, "PRESETNAME");
 }
 
 void PresetManagerGui::setEXTRAState (juce::var value, juce::String id, juce::String type)
 {
+    // these entries are not parameters: no undo step, and the host hears of them as a state change
     auto entry = state().getChildWithName (type);
+    const auto changed = ! entry.isValid() || entry.getProperty (idProperty) != juce::var (id)
+                         || entry.getProperty (valueProperty) != value;
 
     if (! entry.isValid())
     {
         entry = juce::ValueTree (type);
-        state().appendChild (entry, &processor.undoManager);
+        state().appendChild (entry, nullptr);
     }
 
-    entry.setProperty (idProperty, id, &processor.undoManager);
-    entry.setProperty (valueProperty, value, &processor.undoManager);
+    entry.setProperty (idProperty, id, nullptr);
+    entry.setProperty (valueProperty, value, nullptr);
+
+    if (changed)
+        processor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails {}.withNonParameterStateChanged (true));
 }
 
 juce::var PresetManagerGui::getEXTRAState (juce::String id, juce::String type)
@@ -366,9 +363,6 @@ void PresetManagerGui::paint (juce::Graphics& g)
     drawInto (saveAsButton.isDown() ? saveAsPressed : saveAsNormal, saveAsButton);
     drawInto (nextButton.isDown() ? nextPressed : nextNormal, nextButton);
     drawInto (previousButton.isDown() ? previousPressed : previousNormal, previousButton);
-
-    if (processor.parameterChangeCounter > 0 && resetPending == 0)
-        setRedDotState (1);
 
     if (getRedDotState() != 0 && dirtyDot.isValid())
     {

@@ -20,7 +20,7 @@
     The bar also keeps entries of its own and of the editor in the plug-in state tree
     ("EXTRA"/"reddot", "PRESETNAME", and the editor's size and version entries).
 */
-class PresetManagerGui : public juce::AudioProcessorEditor,
+class PresetManagerGui : public juce::Component,
                          public juce::Button::Listener,
                          public juce::ComboBox::Listener,
                          public juce::Timer
@@ -46,20 +46,26 @@ public:
     /** Clears the processor's change counter once after a load or when the bar opens. */
     void timerCallback() override;
 
+    /** Raises the unsaved-changes marker when parameters changed since the last load or save
+        (not while a counter reset is pending) and repaints the bar. The editor calls it when
+        the change counter moves. */
+    void refreshRedDot();
+
     void paint (juce::Graphics&) override;
     void resized() override;
     void mouseDown (const juce::MouseEvent&) override {}
 
-    /** Writes the unsaved-changes marker ("EXTRA"/"reddot") into the state tree. */
+    /** Writes the unsaved-changes marker ("EXTRA"/"reddot") into the state tree (see setEXTRAState). */
     void setRedDotState (int state);
 
     /** The unsaved-changes marker: 0 none, 1 unsaved changes, 9 when the state has no marker. */
     int getRedDotState();
 
-    /** Writes the "PRESETNAME" entry of the state tree. */
+    /** Writes the "PRESETNAME" entry of the state tree (see setEXTRAState). */
     void setPresetNameIntoParameters (juce::String name);
 
-    /** Writes "id" and "value" of the first child of this type, appending one when missing. */
+    /** Writes "id" and "value" of the first child of this type, appending one when missing;
+        without an undo step, and tells the host that the (non-parameter) state changed. */
     void setEXTRAState (juce::var value, juce::String id, juce::String type);
 
     /** The "value" of the first child of this type and id (ignoring case), or the int 0. */
@@ -91,7 +97,19 @@ public:
         zero-size slider that carries a selected position into `patch`. */
     juce::TextButton saveButton { "save" }, previousButton { "previous" }, nextButton { "next" },
         saveAsButton { "save as" };
-    juce::ComboBox presetList { "presets" };
+    struct PresetList : juce::ComboBox
+    {
+        using juce::ComboBox::ComboBox;
+        /** Called as the menu opens, by mouse or keyboard. */
+        std::function<void()> onPopup;
+        void showPopup() override
+        {
+            if (onPopup != nullptr)
+                onPopup();
+            juce::ComboBox::showPopup();
+        }
+    };
+    PresetList presetList { "presets" };
     juce::Slider presetIndexHolder;
 
     /** Draws the preset list and its menu; holds the menu-shown flag. */

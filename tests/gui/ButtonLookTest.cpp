@@ -9,13 +9,6 @@
 
 namespace
 {
-/** A lamp look whose mouse-down answer the test sets. */
-struct PressableLook : public ButtonsLAF
-{
-    bool pressed = false;
-    bool isPressed (const juce::ToggleButton&) const override { return pressed; }
-};
-
 juce::Image paint (juce::Component& c)
 {
     juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
@@ -57,7 +50,7 @@ TEST (ButtonLooks, UnknownButtonTypesAreIgnored)
 
 TEST (ButtonLooks, FlashModeShowsTheOnFrameForFourTicksWhateverTheState)
 {
-    PressableLook look;
+    ButtonsLAF look;
     look.setButtonType (ButtonTypes::menuButton);
     look.momentary = 1;
     juce::ToggleButton menu;
@@ -68,10 +61,10 @@ TEST (ButtonLooks, FlashModeShowsTheOnFrameForFourTicksWhateverTheState)
 
     paint (menu);
     EXPECT_EQ (look.getFrameToDraw (menu), 0);
+    EXPECT_FALSE (look.isTimerRunning()) << "painting starts nothing";
 
-    look.pressed = true;
-    paint (menu);
-    look.pressed = false;
+    look.startFlash (menu);
+    look.startFlash (menu); // a second press while flashing does not restart it
     EXPECT_EQ (look.flashFrame, 1);
     EXPECT_TRUE (look.isTimerRunning());
 
@@ -129,11 +122,11 @@ TEST (ButtonLooks, CopyButtonFlashesOnRequestAndIgnoresItsToggleState)
     paint (copy);
     EXPECT_EQ (look.flashing, 0);
 
-    look.flashRequest = 1;
-    paint (copy);
+    look.startFlash (copy);
     EXPECT_EQ (look.flashing, 1);
-    EXPECT_EQ (look.flashRequest, 0);
     EXPECT_TRUE (look.isTimerRunning());
+    paint (copy);
+    EXPECT_EQ (look.flashing, 1) << "painting neither starts nor ends the flash";
 
     look.timerCallback();
     EXPECT_EQ (look.flashing, 0);
@@ -204,7 +197,7 @@ TEST (MenuLook, ComboBoxArrowSitsTwentyFivePixelsFromTheRight)
     EXPECT_LE (right, 92);
 }
 
-TEST (MenuLook, MenuItemsFillTheirBackgroundAndReportThatTheMenuShows)
+TEST (MenuLook, MenuItemsFillTheirBackgroundAndChangeNothingElse)
 {
     MyLookAndFeel look;
     look.backgroundColour = juce::Colour (0xff555555);
@@ -213,6 +206,6 @@ TEST (MenuLook, MenuItemsFillTheirBackgroundAndReportThatTheMenuShows)
         juce::Graphics g (image);
         look.drawPopupMenuItem (g, { 0, 0, 120, 24 }, false, true, false, false, false, "Default", {}, nullptr, nullptr);
     }
-    EXPECT_EQ (look.menuShown, 1);
+    EXPECT_EQ (look.menuShown, 0) << "drawing an item is no sign that the user opened the menu";
     EXPECT_EQ (image.getPixelAt (118, 1), juce::Colour (0xff555555));
 }

@@ -15,6 +15,19 @@ std::map<juce::String, float> allParameterValues (P& processor)
     return values;
 }
 
+// what the processor tells its host (parameter and non-parameter changes)
+struct HostAnnouncements : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { parameterChanges.push_back (index); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        nonParameterChanges += details.nonParameterStateChanged ? 1 : 0;
+    }
+
+    std::vector<int> parameterChanges;
+    int nonParameterChanges = 0;
+};
+
 double aspectError (const juce::Component& c)
 {
     return std::abs ((double) c.getWidth() / c.getHeight() - 839.0 / 563.0);
@@ -152,6 +165,8 @@ TEST_F (EditorShellTest, ASettledResizeStoresTheSizeInTheStateWithoutCountingAsA
 {
     openEditor();
     const auto lowCut = parameter (P::paramLowCutoff);
+    HostAnnouncements host;
+    processor->addListener (&host);
 
     editor->setSize (1000, 671);
     EXPECT_FALSE (editor->isTimerRunning (Editor::sizeStoreTimer)) << "not settled yet";
@@ -161,15 +176,22 @@ TEST_F (EditorShellTest, ASettledResizeStoresTheSizeInTheStateWithoutCountingAsA
     ASSERT_TRUE (editor->isTimerRunning (Editor::sizeStoreTimer));
 
     processor->parameterChangeCounter = 0;
+    processor->undoManager.clearUndoHistory();
     editor->timerCallback (Editor::sizeStoreTimer);
+    const auto announced = host.nonParameterChanges;
+    EXPECT_GE (announced, 1) << "the host hears of the new size";
     editor->timerCallback (Editor::sizeStoreTimer);
     dispatchPendingMessages();
 
     EXPECT_FALSE (editor->isTimerRunning (Editor::sizeStoreTimer));
     EXPECT_EQ ((int) editor->presetBar.getEXTRAState ("width", "MODERNW"), 1100);
     EXPECT_EQ ((int) editor->presetBar.getEXTRAState ("height", "MODERNH"), 738);
-    EXPECT_FLOAT_EQ (parameter (P::paramLowCutoff), lowCut) << "the two nudges cancel";
-    EXPECT_EQ (processor->parameterChangeCounter.load(), 0) << "resizing is not an edit, and the count never goes negative";
+    EXPECT_EQ (host.nonParameterChanges, announced) << "an unchanged size is not announced again";
+    EXPECT_TRUE (host.parameterChanges.empty()) << "no parameter moves to tell the host";
+    EXPECT_FLOAT_EQ (parameter (P::paramLowCutoff), lowCut);
+    EXPECT_EQ (processor->parameterChangeCounter.load(), 0) << "resizing is not an edit";
+    EXPECT_FALSE (processor->undoManager.canUndo()) << "the size is no undo step";
+    processor->removeListener (&host);
 }
 
 TEST_F (EditorShellTest, HighCutRangeFollowsTheSampleRate)
@@ -327,7 +349,6 @@ TEST_F (EditorShellTest, AboutBoxHidesThePanelUntilClickedAway)
 {
     openEditor();
     editor->handleMenuResult (Editor::aboutItem);
-    editor->createComponentSnapshot (editor->getLocalBounds()); // a paint
 
     EXPECT_TRUE (editor->aboutBox.isVisible());
     EXPECT_FALSE (editor->mainPanel.isVisible());
@@ -339,7 +360,6 @@ TEST_F (EditorShellTest, AboutBoxHidesThePanelUntilClickedAway)
 
     editor->aboutBox.closeButton.triggerClick();
     dispatchPendingMessages();
-    editor->createComponentSnapshot (editor->getLocalBounds());
 
     EXPECT_FALSE (editor->aboutBox.isVisible());
     EXPECT_TRUE (editor->mainPanel.isVisible());
@@ -357,7 +377,7 @@ TEST_F (EditorShellTest, ABRoundTripWithCopy)
     setParameter (P::paramMixKnob, 0.3f);
     editor->copyButton.triggerClick(); // A is playing: copy into B
     dispatchPendingMessages();
-    EXPECT_EQ (editor->copyLook.flashRequest, 1);
+    EXPECT_EQ (editor->copyLook.flashing, 1);
 
     setParameter (P::paramMixKnob, 0.7f);
     editor->abButton.triggerClick(); // to B
@@ -367,14 +387,14 @@ TEST_F (EditorShellTest, ABRoundTripWithCopy)
 
     reachBottomOfDip();
     EXPECT_NEAR (parameter (P::paramMixKnob), 0.3f, 1e-6f);
-    EXPECT_EQ (processor->activeStateSlot.load(), 1);
+    EXPECT_EQ (processor->abComparison.getActiveSlot(), ABComparison::slotB);
     EXPECT_EQ (editor->copyLook.copyTarget, 1) << "B playing: copy goes to A";
 
     editor->abButton.triggerClick(); // back to A
     dispatchPendingMessages();
     reachBottomOfDip();
     EXPECT_NEAR (parameter (P::paramMixKnob), 0.7f, 1e-6f);
-    EXPECT_EQ (processor->activeStateSlot.load(), 0);
+    EXPECT_EQ (processor->abComparison.getActiveSlot(), ABComparison::slotA);
     EXPECT_EQ (editor->copyLook.copyTarget, 0);
 }
 
@@ -392,7 +412,7 @@ TEST_F (EditorShellTest, SteppedButtonSnapsBothCutsToTheirSteps)
     EXPECT_EQ (panel().knob (ModernGui::lowCutSteppedKnob).getValue(), 2.0);
     EXPECT_EQ (panel().knob (ModernGui::highCutSteppedKnob).getValue(), 11.0);
     EXPECT_NEAR (parameter (P::paramLowCutoff), 100.0f, 0.01f);
-    EXPECT_NEAR (parameter (P::paramHighCutoff), processor->getHighCutUpperLimit(), 0.01f);
+    EXPECT_NEAR (parameter (P::paramHighCutoff), panel().getHighCutMaximum(), 0.01f) << "the top step is the top of the knob";
 
     editor->steppedButton.triggerClick();
     dispatchPendingMessages();

@@ -224,49 +224,41 @@ TEST (KnobLooks, ValueBoxFadesOutAfterUseAndStaysWhileInUse)
 
 namespace
 {
-/** The selector with the mouse button state under the test's control. */
-struct ClickableSelector : public OversamplingTypeSliderLAF
-{
-    bool pressed = false;
-    bool isPressed (const juce::Slider&) const override { return pressed; }
-};
-
 void paint (juce::Slider& slider)
 {
     juce::Image image (juce::Image::ARGB, slider.getWidth(), slider.getHeight(), true);
     juce::Graphics g (image);
     slider.paintEntireComponent (g, false);
 }
+
+/** A left-button release over the slider, as the mouse delivers it. */
+juce::MouseEvent releaseOver (juce::Slider& slider)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), {}, juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &slider, &slider, now, {}, now, 1, false };
+}
 } // namespace
 
 TEST (OversamplingSelector, EachCompletedClickAdvancesTheTypeAndWraps)
 {
-    ClickableSelector look;
+    OversamplingTypeSliderLAF look;
     juce::Slider slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox);
     slider.setRange (0.0, 2.0, 1.0);
-    slider.setLookAndFeel (&look);
     slider.setBounds (0, 0, 55, 19);
+    look.attachTo (slider);
 
     const auto click = [&]
-    {
-        look.pressed = true;
-        paint (slider);
-        look.pressed = false;
-        paint (slider);
-    };
+    { look.mouseUp (releaseOver (slider)); }; // the release the slider's mouse listener hears
 
-    paint (slider);
-    EXPECT_FALSE (slider.isEnabled());
-    EXPECT_EQ (slider.getValue(), 0.0);
+    EXPECT_FALSE (slider.isEnabled()) << "the selector takes no drags";
+    EXPECT_EQ (&slider.getLookAndFeel(), &look);
 
-    // pressing alone changes nothing; the release completes the click
-    look.pressed = true;
-    paint (slider);
-    EXPECT_EQ (slider.getValue(), 0.0);
-    look.pressed = false;
-    paint (slider);
+    for (int i = 0; i < 3; ++i)
+        paint (slider);
+    EXPECT_EQ (slider.getValue(), 0.0) << "painting changes nothing";
+
+    click();
     EXPECT_EQ (slider.getValue(), 1.0);
-
     click();
     EXPECT_EQ (slider.getValue(), 2.0);
     click();
@@ -279,5 +271,6 @@ TEST (OversamplingSelector, EachCompletedClickAdvancesTheTypeAndWraps)
     click();
     EXPECT_EQ (slider.getValue(), 0.0);
 
-    slider.setLookAndFeel (nullptr);
+    look.detach();
+    EXPECT_NE (&slider.getLookAndFeel(), &look);
 }

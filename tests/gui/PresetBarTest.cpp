@@ -56,7 +56,7 @@ protected:
     /** What choosing an entry of the open preset menu does. */
     void chooseFromMenu (int itemId)
     {
-        bar().presetListLook.menuShown = 1; // the menu drew its items
+        bar().presetListLook.menuShown = 1; // the user opened the menu
         const auto wasSelected = bar().presetList.getSelectedId() == itemId;
         bar().presetList.setSelectedId (itemId, juce::sendNotificationAsync);
         dispatchPendingMessages();
@@ -85,6 +85,12 @@ TEST_F (PresetBarTest, OpeningShowsThePresetOfPatchWithoutLoadingIt)
 
     bar().timerCallback();
     EXPECT_EQ (processor->parameterChangeCounter.load(), 0) << "the opening's changes are forgotten";
+
+    EXPECT_EQ (bar().presetListLook.menuShown, 0);
+    bar().presetList.showPopup();
+    EXPECT_EQ (bar().presetListLook.menuShown, 1) << "from now on a choice loads";
+    bar().presetList.hidePopup();
+    dispatchPendingMessages();
 }
 
 TEST_F (PresetBarTest, PatchBeyondTheListSelectsNothing)
@@ -109,11 +115,11 @@ TEST_F (PresetBarTest, ChoosingFromTheMenuLoadsAndRepickingReloads)
     EXPECT_EQ (bar().getRedDotState(), 0);
     EXPECT_EQ (bar().justLoaded, 1);
 
-    editor->createComponentSnapshot (editor->getLocalBounds()); // the editor's paint takes the load into A and B
+    editor->timerCallback (FilterSetVessinAudioProcessorEditor::sampleRateWatchTimer); // the editor takes the load into A and B
     EXPECT_EQ (bar().justLoaded, 0);
-    EXPECT_EQ (processor->stateSlotA, processor->stateSlotB);
+    EXPECT_EQ (processor->abComparison.stateA, processor->abComparison.stateB);
     P slot;
-    slot.setStateInformation (processor->stateSlotA.getData(), (int) processor->stateSlotA.getSize());
+    slot.setStateInformation (processor->abComparison.stateA.getData(), (int) processor->abComparison.stateA.getSize());
     EXPECT_FLOAT_EQ (slot.parameters.getRawParameterValue (P::paramMixKnob)->load(), 0.1f);
     EXPECT_EQ (bar().getEXTRAState ("ver", "VERSION").toString(), "1.1.0");
 
@@ -223,22 +229,18 @@ TEST_F (PresetBarTest, SaveAsIntoAWriteProtectedPlaceShowsAnError)
 TEST_F (PresetBarTest, RedDotFollowsEditsLoadsAndSaves)
 {
     openEditor();
-    juce::Image canvas (juce::Image::ARGB, bar().getWidth(), bar().getHeight(), true);
-    const auto paintBar = [&]
-    {
-        juce::Graphics g (canvas);
-        bar().paint (g);
-    };
+    const auto editorTick = [&]
+    { editor->timerCallback (FilterSetVessinAudioProcessorEditor::sampleRateWatchTimer); };
 
     EXPECT_EQ (bar().getRedDotState(), 9) << "a state without the marker shows the dot";
 
     chooseFromMenu (1);
     bar().timerCallback();
-    paintBar();
+    editorTick();
     EXPECT_EQ (bar().getRedDotState(), 0);
 
     setParameter (P::paramMixKnob, 0.5f);
-    paintBar();
+    editorTick();
     EXPECT_EQ (bar().getRedDotState(), 1);
 
     bar().saveButton.triggerClick();

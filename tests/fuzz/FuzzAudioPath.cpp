@@ -346,33 +346,44 @@ private:
         prepare();
     }
 
-    /** Sends a unit impulse through a freshly prepared processor; the sample index of the largest
-        output magnitude on the first channel. */
+    /** Prepares anew, warms the wet path up (its loudness compensation starts from silence after
+        a prepare and rises over 100 ms with signal), lets it fall quiet, then sends a unit impulse;
+        the sample index, counted from the impulse, of the largest output magnitude on the first
+        channel within span samples. */
     int impulseLag (int span)
     {
         prepare();
         const auto main = processor.getMainChannels();
         const auto channels = main + processor.getSideChainChannels();
+        const auto warmUp = (int) std::ceil (0.15 * rate), quiet = 2 * span;
+        dryPeak = std::max (dryPeak, 1.0f);
+
         int peakAt = -1;
         float peak = 0.0f;
-
-        for (int start = 0; start < span; start += preparedBlock)
+        for (int start = 0; start < warmUp + quiet + span; start += preparedBlock)
         {
-            const auto n = std::min (preparedBlock, span - start);
+            const auto n = std::min (preparedBlock, warmUp + quiet + span - start);
             buffer.setSize (channels, n, false, false, true);
             buffer.clear();
-            if (start == 0)
+            for (int i = 0; i < n; ++i)
+            {
+                const auto t = start + i;
+                const auto x = t < warmUp ? 0.1f * (float) std::sin (0.1 * t) : (t == warmUp + quiet ? 1.0f : 0.0f);
                 for (int ch = 0; ch < main; ++ch)
-                    buffer.setSample (ch, 0, 1.0f);
-            dryPeak = std::max (dryPeak, 1.0f);
+                    buffer.setSample (ch, i, x);
+            }
             runBlock (buffer, main);
             for (int i = 0; i < n; ++i)
-                if (std::abs (buffer.getSample (0, i)) > peak)
+            {
+                const auto lag = start + i - (warmUp + quiet);
+                if (lag >= 0 && std::abs (buffer.getSample (0, i)) > peak)
                 {
                     peak = std::abs (buffer.getSample (0, i));
-                    peakAt = start + i;
+                    peakAt = lag;
                 }
+            }
         }
+        trace ("  impulse peak %g at %d", (double) peak, peakAt);
         return peakAt;
     }
 

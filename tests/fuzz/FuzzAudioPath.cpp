@@ -347,7 +347,8 @@ private:
     }
 
     /** Prepares anew, warms the wet path up (its loudness compensation starts from silence after
-        a prepare and rises over 100 ms with signal), lets it fall quiet, then sends a unit impulse;
+        a prepare and rises over 100 ms with signal, reaching the output from the block after),
+        lets it fall quiet, then sends a unit impulse;
         the sample index, counted from the impulse, of the largest output magnitude on the first
         channel within span samples. */
     int impulseLag (int span)
@@ -355,7 +356,7 @@ private:
         prepare();
         const auto main = processor.getMainChannels();
         const auto channels = main + processor.getSideChainChannels();
-        const auto warmUp = (int) std::ceil (0.15 * rate), quiet = 2 * span;
+        const auto warmUp = (int) std::ceil (0.1 * rate) + 2 * preparedBlock, quiet = 2 * span;
         dryPeak = std::max (dryPeak, 1.0f);
 
         int peakAt = -1;
@@ -398,6 +399,8 @@ private:
             processor.setParameterValue (id, value);
 
         const auto latency = processor.getLatencySamples();
+        for (int i = 0; tracing && i < processor.getNumParameters(); ++i)
+            trace ("  parameter %d = %f", i, (double) processor.getParameter (i));
         const auto span = latency + 64;
 
         processor.setParameterValue (ProcessorAdapter::mixID, ProcessorAdapter::mixAllDry);

@@ -84,6 +84,9 @@ float designCeiling (int sampleRate) { return (float) sampleRate / 2.205f; }
 // the highest frequency any high-cut filter is designed at
 float highCutCeiling (float upperLimit, int sampleRate) { return juce::jmax (40.0f, juce::jmin (upperLimit, designCeiling (sampleRate))); }
 
+// the low cut reaches 7.5 kHz, above the Nyquist frequency of the lowest sample rates
+float lowCutCeiling (float maximum, int sampleRate) { return juce::jmax (20.0f, juce::jmin (maximum, designCeiling (sampleRate))); }
+
 // the host's samples may be non-finite or absurdly loud; either would stick in filter and
 // detector states, so they are silenced or held to +80 dBFS before anything reads them
 void sanitiseInput (juce::AudioBuffer<float>& buffer, int numSamples)
@@ -492,7 +495,7 @@ void FilterSetVessinAudioProcessor::prepareToPlay (double sampleRate, int sample
     wetDelay.reset();
     wetDelayChannels = (juce::uint32) juce::jmax (1, inputs);
     wetDelaySmoother.reset (juce::jmax (44100, (int) std::floor (sampleRate)));
-    lowCutPeak.setFrequency (getMirror (Param::lcut));
+    lowCutPeak.setFrequency (juce::jlimit (lowCutMinimum, lowCutCeiling (lowCutMaximum, rate), getMirror (Param::lcut)));
     lowCutPeak.prepare ((double) rate, samplesPerBlock, inputs);
     lowCutPeak.setQ (3.0f);
     lowCutPeak.setPeakSettings (MIIR::settingsForResonance (getMirror (Param::lcutres)));
@@ -531,7 +534,7 @@ void FilterSetVessinAudioProcessor::prepareToPlay (double sampleRate, int sample
 //==============================================================================
 void FilterSetVessinAudioProcessor::applyLowCut (float frequency)
 {
-    const auto f = juce::jlimit (lowCutMinimum, lowCutMaximum, frequency);
+    const auto f = juce::jlimit (lowCutMinimum, lowCutCeiling (lowCutMaximum, getIntegerSampleRate()), frequency);
     filterBank.updateLowCutoffFilter (f);
     highPassA.setCutoffFrequency (f);
     highPassB.setCutoffFrequency (f);
@@ -622,7 +625,7 @@ void FilterSetVessinAudioProcessor::dispatchBandCurve (int band, int curve)
 
 void FilterSetVessinAudioProcessor::updateLowcutResShelfFilter (int sampleRate, float frequency)
 {
-    lowCutPeak.setFrequency (frequency);
+    lowCutPeak.setFrequency (juce::jlimit (lowCutMinimum, lowCutCeiling (lowCutMaximum, sampleRate), frequency));
     lowCutPeak.setPeakSettings (MIIR::settingsForResonance (getMirror (Param::lcutres)));
     lowCutPeak.updateCoefficients ((double) sampleRate);
 }

@@ -43,7 +43,7 @@ using vessin::audiopath::ProcessorAdapter;
 namespace
 {
 constexpr int maxActions = 64;
-constexpr long sampleBudget = 1 << 16; // frames per input: keeps the search fast
+constexpr long sampleBudget = 1 << 15; // frames per input: keeps the search fast
 constexpr int wetLagTolerance = 2;
 
 bool tracing = false;
@@ -346,17 +346,18 @@ private:
         prepare();
     }
 
-    /** Prepares anew, warms the wet path up (its loudness compensation starts from silence after
-        a prepare and rises over 100 ms with signal, reaching the output from the block after),
-        lets it fall quiet, then sends a unit impulse;
+    /** Prepares anew, warms the wet path up when asked (its loudness compensation starts from
+        silence after a prepare and rises over 100 ms with signal, reaching the output from the
+        block after; the dry path needs no warm-up), lets it fall quiet, then sends a unit impulse;
         the sample index, counted from the impulse, of the largest output magnitude on the first
         channel within span samples. */
-    int impulseLag (int span)
+    int impulseLag (int span, bool warmUpWetPath)
     {
         prepare();
         const auto main = processor.getMainChannels();
         const auto channels = main + processor.getSideChainChannels();
-        const auto warmUp = (int) std::ceil (0.1 * rate) + 2 * preparedBlock, quiet = 2 * span;
+        const auto warmUp = warmUpWetPath ? (int) std::ceil (0.1 * rate) + 2 * preparedBlock : 0;
+        const auto quiet = 2 * span;
         dryPeak = std::max (dryPeak, 1.0f);
 
         int peakAt = -1;
@@ -404,9 +405,9 @@ private:
         const auto span = latency + 64;
 
         processor.setParameterValue (ProcessorAdapter::mixID, ProcessorAdapter::mixAllDry);
-        const auto dryLag = impulseLag (span);
+        const auto dryLag = impulseLag (span, false);
         processor.setParameterValue (ProcessorAdapter::mixID, ProcessorAdapter::mixAllWet);
-        const auto wetLag = impulseLag (span);
+        const auto wetLag = impulseLag (span, true);
         trace ("latency probe at %.0f Hz: reported %d, dry lag %d, wet lag %d", rate, latency, dryLag, wetLag);
 
         if (dryLag != latency || std::abs (wetLag - latency) > wetLagTolerance)

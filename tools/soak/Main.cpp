@@ -344,13 +344,21 @@ int main (int argc, char** argv)
     printSummary ("silent blocks, last window", summarise (silentOf (times.size() - window, times.size())), blockMicroseconds);
     std::printf ("window: %.1f min; worst block %.2f us at %.1f s; last/first mean %.3f; trend %+.2f%% of the mean per hour\n",
                  (double) window / blocksPerSecond / 60.0, (double) times[worstAt], (double) worstAt / blocksPerSecond, growth, slopePerHourPercent);
+    std::printf ("mean per window, in order:");
+    for (size_t s = 0; s + window <= times.size(); s += window)
+        std::printf (" %.1f", summarise (std::vector<float> (times.begin() + (long) s, times.begin() + (long) (s + window))).mean);
+    std::printf (" us\n");
     std::printf ("output: %ld non-finite samples, %ld beyond the bound, largest magnitude %g; %ld read-outs outside [0, 1]; "
                  "%ld heap calls on the audio thread%s\n",
                  nonFinite, outOfBounds, (double) largest, badReadOuts.load(), heapCalls,
                  vessin::test::heapCallsAreCounted() ? "" : " (not counted in this build)");
 
-    // drift upwards: the last window's mean more than a quarter above the first one's
-    const bool drifted = growth > 1.25;
+    // drift upwards: the last window's mean more than a quarter above the first one's; judged
+    // only over windows of a minute or more (shorter ones see the random settings, not a drift)
+    const bool judged = (double) window >= 60.0 * blocksPerSecond;
+    const bool drifted = judged && growth > 1.25;
+    if (! judged)
+        std::printf ("drift not judged: windows shorter than a minute\n");
     const bool passed = nonFinite == 0 && outOfBounds == 0 && badReadOuts == 0 && heapCalls == 0 && ! drifted;
     std::printf ("%s%s\n", passed ? "soak passed" : "soak FAILED", drifted ? " (CPU time drifted upwards)" : "");
     return passed ? 0 : 1;

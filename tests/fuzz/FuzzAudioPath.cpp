@@ -2,7 +2,7 @@
 // processor goes through.
 //
 // Script: a header (sample rate 8 kHz - 384 kHz, prepared block size 1 - 8192, main bus mono or
-// stereo, side-chain off, mono or stereo), then up to maxActions actions: blocks of any length up
+// stereo, side-chain off, mono or stereo, and rarely no prepare before the first blocks), then up to maxActions actions: blocks of any length up
 // to twice the prepared size with noise, silence, full-scale squares, sines, NaN, infinity, huge
 // or denormal bursts on the main and side-chain inputs (sometimes without the side-chain channels,
 // as a host whose side-chain went away); automation of any parameter to any normalised value, on
@@ -145,7 +145,9 @@ public:
         preparedBlock = readBlockSize (in);
         const auto layout = in.byte();
         setLayout (layout & 1 ? 2 : 1, (layout >> 1) % 3);
-        prepare();
+        // now and then a host that sends blocks before it prepares (the heap is allowed then)
+        if ((layout & 0x80) == 0)
+            prepare();
 
         for (int action = 0; action < maxActions && ! in.atEnd() && framesProcessed < sampleBudget; ++action)
             perform (in.byte() % 16);
@@ -162,6 +164,7 @@ private:
     {
         trace ("prepare %.0f Hz, block %d", rate, preparedBlock);
         processor.prepare (rate, preparedBlock);
+        prepared = true;
     }
 
     void perform (int action)
@@ -250,7 +253,7 @@ private:
         framesProcessed += block.getNumSamples();
         clockMs += (juce::uint32) (1000.0 * block.getNumSamples() / rate) + 1;
 
-        if (heapCalls != 0)
+        if (heapCalls != 0 && prepared)
         {
             std::fprintf (stderr, "%ld heap calls inside processBlock\n", heapCalls);
             vessin::fuzz::fail ("heap call on the audio thread");
@@ -430,7 +433,7 @@ private:
     int preparedBlock = 512;
     long framesProcessed = 0, phase = 0;
     float dryPeak = 0.0f;
-    bool probed = false;
+    bool probed = false, prepared = false;
 };
 } // namespace
 

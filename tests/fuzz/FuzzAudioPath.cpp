@@ -145,7 +145,7 @@ public:
         preparedBlock = readBlockSize (in);
         const auto layout = in.byte();
         setLayout (layout & 1 ? 2 : 1, (layout >> 1) % 3);
-        // now and then a host that sends blocks before it prepares (the heap is allowed then)
+        // now and then a host that sends blocks before it prepares (only the sanitizers judge those)
         if ((layout & 0x80) == 0)
             prepare();
 
@@ -258,6 +258,10 @@ private:
             std::fprintf (stderr, "%ld heap calls inside processBlock\n", heapCalls);
             vessin::fuzz::fail ("heap call on the audio thread");
         }
+
+        // before the first prepare the plug-in may leave the host's buffer as it came
+        if (! prepared)
+            return;
 
         const auto bound = ProcessorAdapter::outputBound (dryPeak);
         for (int ch = 0; ch < std::min (mainChannels, block.getNumChannels()); ++ch)

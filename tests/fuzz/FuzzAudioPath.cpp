@@ -2,13 +2,13 @@
 // processor goes through.
 //
 // Script: a header (sample rate 8 kHz - 384 kHz, prepared block size 1 - 8192, main bus mono or
-// stereo, side-chain off, mono or stereo, and rarely no prepare before the first blocks), then up to maxActions actions: blocks of any length up
-// to twice the prepared size with noise, silence, full-scale squares, sines, NaN, infinity, huge
-// or denormal bursts on the main and side-chain inputs (sometimes without the side-chain channels,
-// as a host whose side-chain went away); automation of any parameter to any normalised value, on
-// the audio thread before a block or from a second thread that is joined before the next block;
-// state save and restore; bypass toggles; A/B swaps; a new rate, block size or layout; and, at a
-// quiet point, a latency probe.
+// stereo, side-chain off, mono or stereo, and rarely no prepare before the first blocks), then up
+// to maxActions actions: blocks of any length up to twice the prepared size with noise, silence,
+// full-scale squares, sines, NaN, infinity, huge or denormal bursts on the main and side-chain
+// inputs (sometimes without the side-chain channels, as a host whose side-chain went away);
+// automation of any parameter to any normalised value, on the audio thread before a block or from
+// a second thread that is joined before the next block; state save and restore; bypass toggles;
+// A/B swaps; a new rate, block size or layout; and, at a quiet point, a latency probe.
 //
 // Invariants after every block:
 //  - no sanitizer report (the run is built with ASan + UBSan);
@@ -18,12 +18,14 @@
 //  - no heap call on the audio thread: counted around processBlock and around automation given
 //    on the audio thread (where plug-in formats deliver it);
 //  - the editor's read-outs are finite and within [0, 1].
-// The latency probe (at most one per input, costs a few blocks): with the neutral settings of the
-// adapter, processing on and the oversampling as the script left it, prepare anew and send a unit
-// impulse, once all dry and once all wet. The dry path must peak exactly at the reported latency
-// (it is a plain delay line); the wet path's impulse response must peak within wetLagTolerance
-// samples of it (the oversampling filters are minimum- or linear-phase, and their fractional group
-// delay is rounded in the report). Without oversampling the report is 0 and so must the lags be.
+// The latency probe (at most one per input): with the neutral settings of the adapter, processing
+// on and the oversampling as the script left it, prepare anew and send a unit impulse, once all
+// dry and once all wet (the wet path after a warm-up of 100 ms of signal and two blocks, as its
+// loudness compensation starts silent after a prepare). The dry path must peak exactly at the
+// reported latency (it is a plain delay line); the wet impulse response must peak within
+// wetLagTolerance samples of it (the oversamplers' group delay is fractional and rounded down in
+// the report; measured: within one sample). Without oversampling the report is 0 and so must the
+// lags be.
 
 #include "FuzzSupport.h"
 #include "ProcessorAdapter.h"

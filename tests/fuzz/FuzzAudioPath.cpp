@@ -408,6 +408,8 @@ private:
         for (auto& [id, value] : ProcessorAdapter::neutralSettings())
             processor.setParameterValue (id, value);
 
+        // the latency a host reads after preparing (a script may not have prepared at this rate yet)
+        prepare();
         const auto latency = processor.getLatencySamples();
         for (int i = 0; tracing && i < processor.getNumParameters(); ++i)
             trace ("  parameter %d = %f", i, (double) processor.getParameter (i));
@@ -419,7 +421,7 @@ private:
         const auto wetLag = impulseLag (span, true);
         trace ("latency probe at %.0f Hz: reported %d, dry lag %d, wet lag %d", rate, latency, dryLag, wetLag);
 
-        if (dryLag != latency || std::abs (wetLag - latency) > wetLagTolerance)
+        if (dryLag != latency || std::abs (wetLag - latency) > wetLagTolerance || processor.getLatencySamples() != latency)
         {
             std::fprintf (stderr, "reported latency %d, dry lag %d, wet lag %d at %.0f Hz\n", latency, dryLag, wetLag, rate);
             vessin::fuzz::fail ("reported latency differs from the measured lag");

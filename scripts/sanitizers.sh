@@ -2,7 +2,8 @@
 # Sanitizer and fuzzing runs, self-contained (needs clang and libclang-rt-14-dev):
 #  1. build-asan/ (clang, -O1, AddressSanitizer + UndefinedBehaviorSanitizer): the unit tests
 #     (GUI tests under a virtual display), then every libFuzzer target for FUZZ_SECONDS seconds
-#     each; an input that makes a target fail is copied to tests/fuzz/regressions/<target>/, where
+#     each (the readers of state, preset and window-size files, and the audio path driven like a
+#     host); an input that makes a target fail is copied to tests/fuzz/regressions/<target>/, where
 #     the normal test run replays it from then on.
 #  2. build-tsan/ (clang, -O1, ThreadSanitizer): the unit tests whose name contains "Threading".
 # Exits non-zero when any step fails. Environment: FUZZ_SECONDS (default 50), JOBS (default nproc).
@@ -56,7 +57,7 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 #-------------------------------------------------------------------------------------------------
 step "AddressSanitizer + UndefinedBehaviorSanitizer build"
 asan_flags="-fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer -fsanitize=fuzzer-no-link"
-fuzzers=(FuzzStateRestore FuzzPresetFiles FuzzSystemConfig)
+fuzzers=(FuzzStateRestore FuzzPresetFiles FuzzSystemConfig FuzzAudioPath)
 if configure build-asan "$asan_flags" -DVESSIN_FUZZERS=ON; then
     mapfile -t asan_targets < <(existing_targets build-asan VessinTests VessinGuiTests "${fuzzers[@]}")
     if cmake --build build-asan -j"$jobs" --target "${asan_targets[@]}" >build-asan/build.log 2>&1; then
@@ -74,10 +75,16 @@ if configure build-asan "$asan_flags" -DVESSIN_FUZZERS=ON; then
             fi
             step "fuzzing $t for $fuzz_seconds s"
             work="build-asan/fuzz/$t"
+            # the readers take XML and JSON text (dictionary, long inputs); the audio path a short
+            # script of host actions
+            case "$t" in
+                FuzzAudioPath) target_options=(-max_len=512) ;;
+                *) target_options=(-dict=tests/fuzz/fuzz.dict -max_len=8192) ;;
+            esac
             rm -rf "$work/artifacts"
             mkdir -p "$work/corpus" "$work/artifacts" "tests/fuzz/regressions/$t"
             if ! "$bin" "$work/corpus" "tests/fuzz/corpus/$t" "tests/fuzz/regressions/$t" \
-                   -dict=tests/fuzz/fuzz.dict -max_total_time="$fuzz_seconds" -max_len=8192 -timeout=20 \
+                   "${target_options[@]}" -max_total_time="$fuzz_seconds" -timeout=20 \
                    -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
                    >"$work/log.txt" 2>&1; then
                 tail -n 60 "$work/log.txt"

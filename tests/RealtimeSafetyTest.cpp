@@ -1,104 +1,8 @@
 #include "ProcessorTestSupport.h"
 
-#include <atomic>
+#include "support/HeapCallCounter.h"
+
 #include <cstdlib>
-
-// Counts heap use on the audio thread: this file replaces the C allocation functions of the test
-// executable (the C++ operators new and delete call them too) with counting wrappers around the C
-// library's own entry points. Counting is on only for the thread that is inside processBlock.
-// The sanitizers bring their own allocators, so the wrappers are left out of sanitizer builds.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-#define VESSIN_COUNT_ALLOCATIONS 0
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-#define VESSIN_COUNT_ALLOCATIONS 0
-#endif
-#endif
-#if ! defined(VESSIN_COUNT_ALLOCATIONS) && defined(__GLIBC__)
-#define VESSIN_COUNT_ALLOCATIONS 1
-#endif
-#ifndef VESSIN_COUNT_ALLOCATIONS
-#define VESSIN_COUNT_ALLOCATIONS 0
-#endif
-
-namespace
-{
-std::atomic<long> heapCalls { 0 };
-thread_local bool countHeapCalls = false;
-
-inline void noteHeapCall() noexcept
-{
-    if (countHeapCalls)
-        heapCalls.fetch_add (1, std::memory_order_relaxed);
-}
-
-/** Counts the heap calls made by this thread while it lives. */
-struct HeapCallCounter
-{
-    HeapCallCounter()
-    {
-        heapCalls = 0;
-        countHeapCalls = true;
-    }
-    ~HeapCallCounter() { countHeapCalls = false; }
-    long count() const { return heapCalls.load(); }
-};
-} // namespace
-
-#if VESSIN_COUNT_ALLOCATIONS
-extern "C"
-{
-    void* __libc_malloc (size_t);
-    void* __libc_calloc (size_t, size_t);
-    void* __libc_realloc (void*, size_t);
-    void* __libc_memalign (size_t, size_t);
-    void __libc_free (void*);
-
-    void* malloc (size_t size)
-    {
-        noteHeapCall();
-        return __libc_malloc (size);
-    }
-
-    void* calloc (size_t count, size_t size)
-    {
-        noteHeapCall();
-        return __libc_calloc (count, size);
-    }
-
-    void* realloc (void* block, size_t size)
-    {
-        noteHeapCall();
-        return __libc_realloc (block, size);
-    }
-
-    void free (void* block)
-    {
-        if (block != nullptr)
-            noteHeapCall();
-        __libc_free (block);
-    }
-
-    void* memalign (size_t alignment, size_t size)
-    {
-        noteHeapCall();
-        return __libc_memalign (alignment, size);
-    }
-
-    void* aligned_alloc (size_t alignment, size_t size)
-    {
-        noteHeapCall();
-        return __libc_memalign (alignment, size);
-    }
-
-    int posix_memalign (void** result, size_t alignment, size_t size)
-    {
-        noteHeapCall();
-        *result = __libc_memalign (alignment, size);
-        return *result != nullptr ? 0 : ENOMEM;
-    }
-}
-#endif
 
 using namespace vessin::test;
 
@@ -119,9 +23,8 @@ long heapCallsDuring (TestProcessor& p, juce::AudioBuffer<float>& buffer)
 
 TEST (RealtimeSafety, CountingSeesTheAudioThreadsHeapCalls)
 {
-#if ! VESSIN_COUNT_ALLOCATIONS
-    GTEST_SKIP() << "heap calls are counted only in plain glibc builds";
-#endif
+    if (! heapCallsAreCounted())
+        GTEST_SKIP() << "heap calls are not counted in this build";
     // the volatile sink keeps the compiler from leaving out the allocations
     static void* volatile sink = nullptr;
     HeapCallCounter counter;
@@ -134,9 +37,8 @@ TEST (RealtimeSafety, CountingSeesTheAudioThreadsHeapCalls)
 
 TEST (RealtimeSafety, ProcessBlockNeverTouchesTheHeap)
 {
-#if ! VESSIN_COUNT_ALLOCATIONS
-    GTEST_SKIP() << "heap calls are counted only in plain glibc builds";
-#endif
+    if (! heapCallsAreCounted())
+        GTEST_SKIP() << "heap calls are not counted in this build";
 
     struct Case
     {

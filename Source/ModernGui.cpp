@@ -371,8 +371,8 @@ ModernGui::ModernGui (FilterSetVessinAudioProcessor& p)
 
     if (p.getParameterValue (Param::stepped) != 0.0f)
     {
-        lowStepped.setValue (lowCutStepFor (p.getParameterValue (Param::lcut)), juce::sendNotificationAsync);
-        highStepped.setValue (highCutStepFor (p.getParameterValue (Param::hcut), getHighCutMaximum()), juce::sendNotificationAsync);
+        lowStepped.setValue (lowCutStepFor (p.getParameterValue (Param::lowCutFrequency)), juce::sendNotificationAsync);
+        highStepped.setValue (highCutStepFor (p.getParameterValue (Param::highCutFrequency), getHighCutMaximum()), juce::sendNotificationAsync);
         knob (lowCutKnob).setMouseDragSensitivity (1200);
         knob (highCutKnob).setMouseDragSensitivity (1200);
     }
@@ -557,7 +557,7 @@ void ModernGui::applyBandRange (int band)
         return;
 
     auto& bandKnob = knob (band == 1 ? bandOneKnob : bandTwoKnob);
-    auto f = processor.getParameterValue (band == 1 ? Param::np1 : Param::np2);
+    auto f = processor.getParameterValue (band == 1 ? Param::bandOneFrequency : Param::bandTwoFrequency);
 
     // a frequency outside the new decade moves into it at the same place within its own decade
     switch ((int) knob (band == 1 ? rangeOneSwitch : rangeTwoSwitch).getValue())

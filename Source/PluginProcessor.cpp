@@ -224,7 +224,7 @@ void FilterSetVessinAudioProcessor::prepareToPlay (double sampleRate, int sample
 
 void FilterSetVessinAudioProcessor::updateLatency()
 {
-    setLatencySamples (chain.getLatency (getParameterValue (Param::x2) >= 0.5f, getParameterValue (Param::oversampletype)));
+    setLatencySamples (chain.getLatency (getParameterValue (Param::oversampling) >= 0.5f, getParameterValue (Param::oversamplingType)));
 }
 
 FilterSetVessinAudioProcessor::LatencyFollower::LatencyFollower (FilterSetVessinAudioProcessor& p)
@@ -244,7 +244,7 @@ FilterSetVessinAudioProcessor::LatencyFollower::~LatencyFollower()
 float FilterSetVessinAudioProcessor::getLowcutEnvValue() const
 {
     auto f = chain.frequencies.getBase (FilterFrequencies::lowCut);
-    if (! isParameterOn (Param::envsw) && isParameterOn (Param::lconoff) && isParameterOn (Param::env1onoff))
+    if (! isParameterOn (Param::followerOneRoute) && isParameterOn (Param::lowCutOn) && isParameterOn (Param::followerOneOn))
     {
         f = juce::jlimit (lowCutMinimum, lowCutMaximum, chain.frequencies.getSmoothed (FilterFrequencies::lowCut));
         if (isParameterOn (Param::stepped))
@@ -257,7 +257,7 @@ float FilterSetVessinAudioProcessor::getHighcutEnvValue() const
 {
     const auto top = getHighCutUpperLimit();
     auto f = chain.frequencies.getBase (FilterFrequencies::highCut);
-    if (isParameterOn (Param::envsw2) && isParameterOn (Param::hconoff) && isParameterOn (Param::env2onoff))
+    if (isParameterOn (Param::followerTwoRoute) && isParameterOn (Param::highCutOn) && isParameterOn (Param::followerTwoOn))
     {
         f = juce::jlimit (highCutMinimum, juce::jmax (highCutMinimum, top), chain.frequencies.getSmoothed (FilterFrequencies::highCut));
         if (isParameterOn (Param::stepped))
@@ -284,16 +284,16 @@ static float bandReadOut (float f, bool rangeOn, float range)
 
 float FilterSetVessinAudioProcessor::getBP1EnvValue() const
 {
-    const bool followed = isParameterOn (Param::envsw) && isParameterOn (Param::env1onoff) && isParameterOn (Param::rio1);
+    const bool followed = isParameterOn (Param::followerOneRoute) && isParameterOn (Param::followerOneOn) && isParameterOn (Param::bandOneOn);
     const auto f = followed ? chain.frequencies.getSmoothed (FilterFrequencies::bandOne) : chain.frequencies.getBase (FilterFrequencies::bandOne);
-    return bandReadOut (f, isParameterOn (Param::range1sw), getParameterValue (Param::range1));
+    return bandReadOut (f, isParameterOn (Param::bandOneRangeOn), getParameterValue (Param::bandOneRange));
 }
 
 float FilterSetVessinAudioProcessor::getBP2EnvValue() const
 {
-    const bool followed = ! isParameterOn (Param::envsw2) && isParameterOn (Param::env2onoff) && isParameterOn (Param::rio2);
+    const bool followed = ! isParameterOn (Param::followerTwoRoute) && isParameterOn (Param::followerTwoOn) && isParameterOn (Param::bandTwoOn);
     const auto f = followed ? chain.frequencies.getSmoothed (FilterFrequencies::bandTwo) : chain.frequencies.getBase (FilterFrequencies::bandTwo);
-    return bandReadOut (f, isParameterOn (Param::range2sw), getParameterValue (Param::range2));
+    return bandReadOut (f, isParameterOn (Param::bandTwoRangeOn), getParameterValue (Param::bandTwoRange));
 }
 
 //==============================================================================

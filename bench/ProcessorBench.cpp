@@ -75,20 +75,20 @@ void runProcessor (benchmark::State& state, const Settings& settings, int blockS
 }
 
 const Settings everythingOn {
-    { Param::overdrv, 1.0f },
+    { Param::overdrive, 1.0f },
     { Param::drive, 0.5f },
-    { Param::env1onoff, 1.0f },
-    { Param::env2onoff, 1.0f },
-    { Param::amount, 0.5f },
-    { Param::amount2, -0.5f },
-    { Param::mubtn, 1.0f },
-    { Param::sidechain, 1.0f },
-    { Param::x2, 1.0f },
-    { Param::oversampletype, 2.0f },
-    { Param::rio1, 1.0f },
-    { Param::rio2, 1.0f },
-    { Param::range2, 1.0f },
-    { Param::wetdly, 20.0f },
+    { Param::followerOneOn, 1.0f },
+    { Param::followerTwoOn, 1.0f },
+    { Param::followerOneAmount, 0.5f },
+    { Param::followerTwoAmount, -0.5f },
+    { Param::mu, 1.0f },
+    { Param::sideChain, 1.0f },
+    { Param::oversampling, 1.0f },
+    { Param::oversamplingType, 2.0f },
+    { Param::bandOneOn, 1.0f },
+    { Param::bandTwoOn, 1.0f },
+    { Param::bandTwoRange, 1.0f },
+    { Param::wetDelay, 20.0f },
 };
 
 void defaults (benchmark::State& state) { runProcessor (state, {}, (int) state.range (0)); }
@@ -96,7 +96,7 @@ void allOn (benchmark::State& state) { runProcessor (state, everythingOn, 512); 
 
 void oversampling (benchmark::State& state)
 {
-    runProcessor (state, { { Param::x2, 1.0f }, { Param::oversampletype, (float) state.range (0) } }, 512);
+    runProcessor (state, { { Param::oversampling, 1.0f }, { Param::oversamplingType, (float) state.range (0) } }, 512);
 }
 } // namespace
 

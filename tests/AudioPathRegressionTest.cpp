@@ -43,7 +43,7 @@ TEST (AudioPathRegression, LowCutAtTheTopOfItsRangeStaysBelowNyquistAtLowRates)
         const auto name = juce::String (c.rate) + " Hz, slope " + juce::String (c.slope) + (c.stepped ? ", stepped" : "");
         TestProcessor p;
         p.prepare (c.rate, 256);
-        p.set ({ { Param::lcslope, c.slope }, { Param::stepped, c.stepped ? 1.0f : 0.0f }, { Param::lcutres, 10.0f }, { Param::lcut, 7500.0f } });
+        p.set ({ { Param::lowCutSlope, c.slope }, { Param::stepped, c.stepped ? 1.0f : 0.0f }, { Param::lowCutResonance, 10.0f }, { Param::lowCutFrequency, 7500.0f } });
 
         auto signal = makeNoise (4, (int) c.rate, 0.3f, 3);
         p.processInBlocks (signal, 256);

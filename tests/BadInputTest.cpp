@@ -18,9 +18,9 @@ struct Setting
 const Setting settings[] = {
     { "defaults", {} },
     { "everything on",
-      { { Param::overdrv, 1 }, { Param::drive, 0.6f }, { Param::x2, 1 }, { Param::oversampletype, 2 }, { Param::env1onoff, 1 }, { Param::env2onoff, 1 }, { Param::amount, 0.4f }, { Param::amount2, -0.4f }, { Param::mubtn, 1 }, { Param::rio1, 1 }, { Param::rio2, 1 }, { Param::np1st, 5 }, { Param::lcslope, 2 }, { Param::hcslope, 1 }, { Param::lcutres, 9.5f }, { Param::range2, 1 }, { Param::wetdly, 30 }, { Param::mix, 0.4f } } },
+      { { Param::overdrive, 1 }, { Param::drive, 0.6f }, { Param::oversampling, 1 }, { Param::oversamplingType, 2 }, { Param::followerOneOn, 1 }, { Param::followerTwoOn, 1 }, { Param::followerOneAmount, 0.4f }, { Param::followerTwoAmount, -0.4f }, { Param::mu, 1 }, { Param::bandOneOn, 1 }, { Param::bandTwoOn, 1 }, { Param::bandOneCurve, 5 }, { Param::lowCutSlope, 2 }, { Param::highCutSlope, 1 }, { Param::lowCutResonance, 9.5f }, { Param::bandTwoRange, 1 }, { Param::wetDelay, 30 }, { Param::mix, 0.4f } } },
     { "own oversampler, drive after the filters, dry delay, side-chain",
-      { { Param::x2, 1 }, { Param::oversampletype, 0 }, { Param::drvpos, 1 }, { Param::overdrv, 1 }, { Param::wetdly, 50 }, { Param::delaypos, 1 }, { Param::mix, 0.5f }, { Param::sidechain, 1 }, { Param::env1onoff, 1 }, { Param::envsw, 0 }, { Param::amount, 0.5f }, { Param::lcslope, 1 }, { Param::hcslope, 2 } } },
+      { { Param::oversampling, 1 }, { Param::oversamplingType, 0 }, { Param::drivePosition, 1 }, { Param::overdrive, 1 }, { Param::wetDelay, 50 }, { Param::delayPosition, 1 }, { Param::mix, 0.5f }, { Param::sideChain, 1 }, { Param::followerOneOn, 1 }, { Param::followerOneRoute, 0 }, { Param::followerOneAmount, 0.5f }, { Param::lowCutSlope, 1 }, { Param::highCutSlope, 2 } } },
 };
 
 double rmsOf (const juce::AudioBuffer<float>& b, int start, int length)
@@ -109,10 +109,10 @@ TEST (BadInput, EverySampleRateAndHostBlockSize)
             }
 
             // a bypass round trip with empty blocks in between
-            p.set (Param::onoff, 0.0f);
+            p.set (Param::effectOn, 0.0f);
             juce::AudioBuffer<float> empty (4, 0);
             p.process (empty);
-            p.set (Param::onoff, 1.0f);
+            p.set (Param::effectOn, 1.0f);
             p.process (empty);
             juce::AudioBuffer<float> b (4, block);
             b.makeCopyOf (input, true);
@@ -133,14 +133,14 @@ TEST (BadInput, FrequenciesAtTheTopOfTheirRangesStayBelowNyquist)
     };
 
     const Case cases[] = {
-        { "crosstalk at 22.05 kHz", 22050, { { Param::drive, 1 }, { Param::range2, 1 } } },
-        { "band 1 at 20 kHz, 32 kHz", 32000, { { Param::rio1, 1 }, { Param::np1, 20000 } } },
-        { "band 2 bell at 20 kHz, 22.05 kHz", 22050, { { Param::rio2, 1 }, { Param::np2st, 5 }, { Param::np2, 20000 } } },
-        { "followed band at 22.05 kHz", 22050, { { Param::rio1, 1 }, { Param::env1onoff, 1 }, { Param::amount, 1 } } },
+        { "crosstalk at 22.05 kHz", 22050, { { Param::drive, 1 }, { Param::bandTwoRange, 1 } } },
+        { "band 1 at 20 kHz, 32 kHz", 32000, { { Param::bandOneOn, 1 }, { Param::bandOneFrequency, 20000 } } },
+        { "band 2 bell at 20 kHz, 22.05 kHz", 22050, { { Param::bandTwoOn, 1 }, { Param::bandTwoCurve, 5 }, { Param::bandTwoFrequency, 20000 } } },
+        { "followed band at 22.05 kHz", 22050, { { Param::bandOneOn, 1 }, { Param::followerOneOn, 1 }, { Param::followerOneAmount, 1 } } },
         // the resonance handler redesigns the peak filter at the high cut's own value
-        { "18 dB high cut at 24 kHz, 44.1 kHz", 44100, { { Param::hcut, 24000 }, { Param::hcslope, 2 } }, { { Param::hcutres, 5 } } },
-        { "18 dB high cut at 20 kHz, 22.05 kHz", 22050, { { Param::hcut, 20000 }, { Param::hcslope, 2 } }, { { Param::hcutres, 0.5f } } },
-        { "high cut 24 kHz drifting at 44.1 kHz", 44100, { { Param::hcut, 24000 }, { Param::hcutres, 10 }, { Param::hcslope, 2 } } },
+        { "18 dB high cut at 24 kHz, 44.1 kHz", 44100, { { Param::highCutFrequency, 24000 }, { Param::highCutSlope, 2 } }, { { Param::highCutResonance, 5 } } },
+        { "18 dB high cut at 20 kHz, 22.05 kHz", 22050, { { Param::highCutFrequency, 20000 }, { Param::highCutSlope, 2 } }, { { Param::highCutResonance, 0.5f } } },
+        { "high cut 24 kHz drifting at 44.1 kHz", 44100, { { Param::highCutFrequency, 24000 }, { Param::highCutResonance, 10 }, { Param::highCutSlope, 2 } } },
     };
 
     for (auto& c : cases)

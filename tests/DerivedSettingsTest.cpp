@@ -170,11 +170,11 @@ TEST (EngineSettings, ReadsEveryValueInItsOwnUnit)
     ParameterValues values {};
     for (const auto& info : ParameterTable::all())
         values[(size_t) info.param] = juce::jlimit (info.minimum, info.maximum, info.declaredDefault);
-    values[(size_t) Param::hcut] = 24000.0f;
-    values[(size_t) Param::hcslope] = 2.0f;
-    values[(size_t) Param::oversampletype] = 2.0f;
-    values[(size_t) Param::drvpos] = 1.0f;
-    values[(size_t) Param::np2st] = 5.0f;
+    values[(size_t) Param::highCutFrequency] = 24000.0f;
+    values[(size_t) Param::highCutSlope] = 2.0f;
+    values[(size_t) Param::oversamplingType] = 2.0f;
+    values[(size_t) Param::drivePosition] = 1.0f;
+    values[(size_t) Param::bandTwoCurve] = 5.0f;
 
     const auto s = EngineSettings::fromValues (values, 22000.0f);
     EXPECT_EQ (s.highCut.frequency, 22000.0f) << "the high cut stops at the control's top";

@@ -69,20 +69,20 @@ TEST (EnvelopeFollower, TargetsPerRouteAndAmount)
     {
         TestProcessor p;
         const bool one = c.follower == 1;
-        const auto frequency = one ? (c.cutRoute ? Param::lcut : Param::np1) : (c.cutRoute ? Param::hcut : Param::np2);
-        p.set (one ? Param::env1onoff : Param::env2onoff, 1.0f);
-        p.set (one ? Param::envsw : Param::envsw2, one == c.cutRoute ? 0.0f : 1.0f);
-        p.set (one ? Param::attack : Param::attack2, one ? 1900.0f : 2900.0f); // 100 ms
-        p.set (one ? Param::amount : Param::amount2, c.amount);
+        const auto frequency = one ? (c.cutRoute ? Param::lowCutFrequency : Param::bandOneFrequency) : (c.cutRoute ? Param::highCutFrequency : Param::bandTwoFrequency);
+        p.set (one ? Param::followerOneOn : Param::followerTwoOn, 1.0f);
+        p.set (one ? Param::followerOneRoute : Param::followerTwoRoute, one == c.cutRoute ? 0.0f : 1.0f);
+        p.set (one ? Param::followerOneAttack : Param::followerTwoAttack, one ? 1900.0f : 2900.0f); // 100 ms
+        p.set (one ? Param::followerOneAmount : Param::followerTwoAmount, c.amount);
         p.set (Param::stepped, c.stepped);
         p.set (frequency, c.base);
         p.prepare (rate, block);
 
         runLevel (p, c.levelDb, 2 * oneSecond);
 
-        const auto applied = frequency == Param::lcut   ? p->getLastAppliedLowCut()
-                             : frequency == Param::hcut ? p->getLastAppliedHighCut()
-                             : frequency == Param::np1  ? p->getLastAppliedBandOne()
+        const auto applied = frequency == Param::lowCutFrequency   ? p->getLastAppliedLowCut()
+                             : frequency == Param::highCutFrequency ? p->getLastAppliedHighCut()
+                             : frequency == Param::bandOneFrequency  ? p->getLastAppliedBandOne()
                                                         : p->getLastAppliedBandTwo();
         EXPECT_NEAR (applied, c.applied, 0.5f) << c.name;
         EXPECT_FALSE (p->getFollower (c.follower).isReleasing()) << c.name;
@@ -91,7 +91,7 @@ TEST (EnvelopeFollower, TargetsPerRouteAndAmount)
 
 TEST_F (EnvelopeFollowerLevels, EnvelopeValueIsTheAverageGainReduction)
 {
-    p.set (Param::attack, 1900.0f);
+    p.set (Param::followerOneAttack, 1900.0f);
     prepare();
 
     // 30 dB above the threshold at ratio 5000: 30 · (1 - 1/5000) dB of gain reduction
@@ -99,28 +99,28 @@ TEST_F (EnvelopeFollowerLevels, EnvelopeValueIsTheAverageGainReduction)
     EXPECT_NEAR (p->getEnvelopeValue (1), 30.0f * (1.0f - 1.0f / 5000.0f), 0.01f);
 
     // the Mu compressors (-30 dB, ratio 80) hold the detector near -30 dB first
-    p.set (Param::release, 5.0f);
-    p.set (Param::mubtn, 1.0f);
+    p.set (Param::followerOneRelease, 5.0f);
+    p.set (Param::mu, 1.0f);
     runLevel (p, -20.0, oneSecond);
     EXPECT_NEAR (p->getEnvelopeValue (1), (20.0f + 10.0f / 80.0f) * (1.0f - 1.0f / 5000.0f), 0.05f);
 }
 
 TEST_F (EnvelopeFollowerLevels, DetectorReadsTheSideChainWhenAskedWithItsLevelTrim)
 {
-    p.set (Param::attack, 1900.0f);
-    p.set (Param::attack2, 2900.0f);
+    p.set (Param::followerOneAttack, 1900.0f);
+    p.set (Param::followerTwoAttack, 2900.0f);
     prepare();
 
     // side-chain alone: the followers hear nothing until the side-chain is chosen
     runLevel (p, -20.0, oneSecond / 2, true);
     EXPECT_EQ (p->getEnvelopeValue (1), 0.0f);
 
-    p.set (Param::sidechain, 1.0f);
+    p.set (Param::sideChain, 1.0f);
     runLevel (p, -20.0, 2 * oneSecond, true);
     EXPECT_NEAR (p->getEnvelopeValue (1), 30.0f, 0.1f);
 
     // each follower's level trim: -12 dB moves follower 2 to 18 dB of reduction
-    p.set (Param::envtunehighcut, -12.0f);
+    p.set (Param::followerTwoLevel, -12.0f);
     runLevel (p, -20.0, 2 * oneSecond, true);
     EXPECT_NEAR (p->getEnvelopeValue (2), 18.0f, 0.1f);
     EXPECT_NEAR (p->getEnvelopeValue (1), 30.0f, 0.1f);
@@ -128,13 +128,13 @@ TEST_F (EnvelopeFollowerLevels, DetectorReadsTheSideChainWhenAskedWithItsLevelTr
 
 TEST_F (EnvelopeFollowerLevels, ReleasePhaseHoldsTheBaseFrequency)
 {
-    p.set (Param::env1onoff, 1.0f);
-    p.set (Param::envsw, 1.0f);
-    p.set (Param::attack, 1900.0f);
-    p.set (Param::amount, 0.5f);
-    p.set (Param::np1, 1000.0f);
+    p.set (Param::followerOneOn, 1.0f);
+    p.set (Param::followerOneRoute, 1.0f);
+    p.set (Param::followerOneAttack, 1900.0f);
+    p.set (Param::followerOneAmount, 0.5f);
+    p.set (Param::bandOneFrequency, 1000.0f);
     prepare();
-    const auto base = p->getParameterValue (Param::np1);
+    const auto base = p->getParameterValue (Param::bandOneFrequency);
 
     runLevel (p, -20.0, 2 * oneSecond);
     ASSERT_NEAR (p->getLastAppliedBandOne(), base + 5000.0f, 0.5f);
@@ -160,14 +160,14 @@ TEST (EnvelopeFollower, RampLengthsAt44k)
     const Case cases[] = {
         { "followers off", {}, Smoother::lowCutSmootherIndex, 4 },
         { "followers off", {}, Smoother::bandTwoSmootherIndex, 4 },
-        { "band 1 at speed 3.0", { { Param::env1onoff, 1 }, { Param::envsp1, 0.0015f } }, Smoother::bandOneSmootherIndex, 22 },
-        { "band 1 at speed 1.0", { { Param::env1onoff, 1 }, { Param::envsp1, 0.0011f } }, Smoother::bandOneSmootherIndex, 39 },
-        { "the low cut beside a followed band", { { Param::env1onoff, 1 } }, Smoother::lowCutSmootherIndex, 4 },
-        { "low cut", { { Param::env1onoff, 1 }, { Param::envsw, 0 } }, Smoother::lowCutSmootherIndex, 22 },
-        { "low cut with Mu", { { Param::env1onoff, 1 }, { Param::envsw, 0 }, { Param::mubtn, 1 } }, Smoother::lowCutSmootherIndex, 35 },
-        { "high cut", { { Param::env2onoff, 1 }, { Param::envsp2, 0.0015f } }, Smoother::highCutSmootherIndex, 13 },
-        { "high cut with Mu", { { Param::env2onoff, 1 }, { Param::mubtn, 1 } }, Smoother::highCutSmootherIndex, 35 },
-        { "band 2", { { Param::env2onoff, 1 }, { Param::envsw2, 0 } }, Smoother::bandTwoSmootherIndex, 22 },
+        { "band 1 at speed 3.0", { { Param::followerOneOn, 1 }, { Param::followerOneSpeed, 0.0015f } }, Smoother::bandOneSmootherIndex, 22 },
+        { "band 1 at speed 1.0", { { Param::followerOneOn, 1 }, { Param::followerOneSpeed, 0.0011f } }, Smoother::bandOneSmootherIndex, 39 },
+        { "the low cut beside a followed band", { { Param::followerOneOn, 1 } }, Smoother::lowCutSmootherIndex, 4 },
+        { "low cut", { { Param::followerOneOn, 1 }, { Param::followerOneRoute, 0 } }, Smoother::lowCutSmootherIndex, 22 },
+        { "low cut with Mu", { { Param::followerOneOn, 1 }, { Param::followerOneRoute, 0 }, { Param::mu, 1 } }, Smoother::lowCutSmootherIndex, 35 },
+        { "high cut", { { Param::followerTwoOn, 1 }, { Param::followerTwoSpeed, 0.0015f } }, Smoother::highCutSmootherIndex, 13 },
+        { "high cut with Mu", { { Param::followerTwoOn, 1 }, { Param::mu, 1 } }, Smoother::highCutSmootherIndex, 35 },
+        { "band 2", { { Param::followerTwoOn, 1 }, { Param::followerTwoRoute, 0 } }, Smoother::bandTwoSmootherIndex, 22 },
     };
 
     for (auto& c : cases)
@@ -202,19 +202,19 @@ TEST (EnvelopeFollower, ReadOutRanges)
     const Getter bandTwo = &FilterSetVessinAudioProcessor::getBP2EnvValue;
 
     const Case cases[] = {
-        { "low cut at its minimum", { { Param::lcut, 20 } }, lowCut, 0.0f },
-        { "low cut halfway", { { Param::lcut, 3760 } }, lowCut, 0.5f },
-        { "high cut halfway to its top (20 kHz at 44.1 kHz)", { { Param::hcut, 10020 } }, highCut, 0.5f },
-        { "band without range", { { Param::np1, 10010 } }, bandOne, 0.5f },
-        { "band in x1", { { Param::np1, 110 }, { Param::range1sw, 1 }, { Param::range1, 0 } }, bandOne, 0.5f },
-        { "band in x10 at 200 Hz", { { Param::np1, 200 }, { Param::range1sw, 1 }, { Param::range1, 1 } }, bandOne, 0.0f },
-        { "band in x10 at 2000 Hz", { { Param::np1, 2000 }, { Param::range1sw, 1 }, { Param::range1, 1 } }, bandOne, 1.0f },
-        { "band in x10 above", { { Param::np1, 5000 }, { Param::range1sw, 1 }, { Param::range1, 1 } }, bandOne, 1.0f },
-        { "band in x100 below", { { Param::np2, 1000 }, { Param::range2sw, 1 }, { Param::range2, 2 } }, bandTwo, 0.0f },
-        { "band in x100", { { Param::np2, 11000 }, { Param::range2sw, 1 }, { Param::range2, 2 } }, bandTwo, 0.5f },
+        { "low cut at its minimum", { { Param::lowCutFrequency, 20 } }, lowCut, 0.0f },
+        { "low cut halfway", { { Param::lowCutFrequency, 3760 } }, lowCut, 0.5f },
+        { "high cut halfway to its top (20 kHz at 44.1 kHz)", { { Param::highCutFrequency, 10020 } }, highCut, 0.5f },
+        { "band without range", { { Param::bandOneFrequency, 10010 } }, bandOne, 0.5f },
+        { "band in x1", { { Param::bandOneFrequency, 110 }, { Param::bandOneRangeOn, 1 }, { Param::bandOneRange, 0 } }, bandOne, 0.5f },
+        { "band in x10 at 200 Hz", { { Param::bandOneFrequency, 200 }, { Param::bandOneRangeOn, 1 }, { Param::bandOneRange, 1 } }, bandOne, 0.0f },
+        { "band in x10 at 2000 Hz", { { Param::bandOneFrequency, 2000 }, { Param::bandOneRangeOn, 1 }, { Param::bandOneRange, 1 } }, bandOne, 1.0f },
+        { "band in x10 above", { { Param::bandOneFrequency, 5000 }, { Param::bandOneRangeOn, 1 }, { Param::bandOneRange, 1 } }, bandOne, 1.0f },
+        { "band in x100 below", { { Param::bandTwoFrequency, 1000 }, { Param::bandTwoRangeOn, 1 }, { Param::bandTwoRange, 2 } }, bandTwo, 0.0f },
+        { "band in x100", { { Param::bandTwoFrequency, 11000 }, { Param::bandTwoRangeOn, 1 }, { Param::bandTwoRange, 2 } }, bandTwo, 0.5f },
         // a followed low cut shows its smoothed value, stepped; an unfollowed one its base
-        { "followed stepped low cut", { { Param::lcut, 90 }, { Param::stepped, 1 }, { Param::env1onoff, 1 }, { Param::envsw, 0 } }, lowCut, 80.0f / 7480.0f },
-        { "unfollowed stepped low cut", { { Param::lcut, 90 }, { Param::stepped, 1 } }, lowCut, 70.0f / 7480.0f },
+        { "followed stepped low cut", { { Param::lowCutFrequency, 90 }, { Param::stepped, 1 }, { Param::followerOneOn, 1 }, { Param::followerOneRoute, 0 } }, lowCut, 80.0f / 7480.0f },
+        { "unfollowed stepped low cut", { { Param::lowCutFrequency, 90 }, { Param::stepped, 1 } }, lowCut, 70.0f / 7480.0f },
     };
 
     for (auto& c : cases)
@@ -237,7 +237,7 @@ TEST (EnvelopeFollower, AmountSignsThresholdAndTimes)
 
     for (auto [amount, sign] : { std::pair { -0.3f, -1 }, { 0.0f, -1 }, { 0.01f, 1 } })
     {
-        p.setAndApply ({ { Param::amount, amount }, { Param::amount2, amount } });
+        p.setAndApply ({ { Param::followerOneAmount, amount }, { Param::followerTwoAmount, amount } });
         EXPECT_EQ (p->getEnvelopeSign (1), sign) << amount;
         EXPECT_EQ (p->getEnvelopeSign (2), sign) << amount;
         EXPECT_EQ (p->getFollower (1).getThresholdDb(), -50.0);
@@ -248,13 +248,13 @@ TEST (EnvelopeFollower, AmountSignsThresholdAndTimes)
     // A fresh processor's followers start at the attack controls' lowest value, 0.25
     EXPECT_NEAR (p->getFollower (1).getAttack(), 1999.75, 1.0e-4);
     EXPECT_NEAR (p->getFollower (2).getAttack(), 2999.75, 1.0e-4);
-    p.setAndApply ({ { Param::attack, 1900.0f }, { Param::attack2, 1900.0f } });
+    p.setAndApply ({ { Param::followerOneAttack, 1900.0f }, { Param::followerTwoAttack, 1900.0f } });
     EXPECT_NEAR (p->getFollower (1).getAttack(), 100.0, 1.0e-3);
     EXPECT_NEAR (p->getFollower (2).getAttack(), 1100.0, 1.0e-3);
-    p.setAndApply ({ { Param::attack, 0.25f }, { Param::attack2, 0.25f } });
+    p.setAndApply ({ { Param::followerOneAttack, 0.25f }, { Param::followerTwoAttack, 0.25f } });
     EXPECT_NEAR (p->getFollower (1).getAttack(), 1999.75, 1.0e-4);
     EXPECT_NEAR (p->getFollower (2).getAttack(), 2999.75, 1.0e-4);
-    p.setAndApply ({ { Param::release, 5.0f }, { Param::release2, 1900.0f } });
+    p.setAndApply ({ { Param::followerOneRelease, 5.0f }, { Param::followerTwoRelease, 1900.0f } });
     EXPECT_NEAR (p->getFollower (1).getRelease(), 5.0, 1.0e-4);
     EXPECT_NEAR (p->getFollower (2).getRelease(), 1900.0, 1.0e-3);
     EXPECT_EQ (p->getFollower (1).getRatio(), 5000.0);

@@ -81,7 +81,7 @@ juce::AudioBuffer<float> makeSideChain()
 }
 
 // every render starts from these follower times and resonances (a case may set its own)
-const Settings commonSettings { { Param::attack, 100.0f }, { Param::release, 1000.0f }, { Param::attack2, 100.0f }, { Param::release2, 500.0f }, { Param::lcutres, 0.8f }, { Param::hcutres, 0.8f } };
+const Settings commonSettings { { Param::followerOneAttack, 100.0f }, { Param::followerOneRelease, 1000.0f }, { Param::followerTwoAttack, 100.0f }, { Param::followerTwoRelease, 500.0f }, { Param::lowCutResonance, 0.8f }, { Param::highCutResonance, 0.8f } };
 
 juce::AudioBuffer<float> render (const GoldenCase& c)
 {
@@ -127,19 +127,19 @@ void sweepFilters (TestProcessor& p, int block)
     const auto t = (float) block / (float) (renderLength / preparedBlock);
     switch (block % 3)
     {
-        case 0: p.set (Param::lcut, 20.0f + 900.0f * t); break;
-        case 1: p.set (Param::hcut, 16000.0f - 14000.0f * t); break;
-        default: p.set (Param::np1, 200.0f + 5000.0f * t); break;
+        case 0: p.set (Param::lowCutFrequency, 20.0f + 900.0f * t); break;
+        case 1: p.set (Param::highCutFrequency, 16000.0f - 14000.0f * t); break;
+        default: p.set (Param::bandOneFrequency, 200.0f + 5000.0f * t); break;
     }
 }
 
 // a reproducible random walk over the parameters the dispatch cares most about
 void randomAutomation (TestProcessor& p, int block)
 {
-    static constexpr Param automated[] = { Param::lcut, Param::hcut, Param::np1, Param::np2, Param::np1st, Param::np2st,
-                                           Param::lcslope, Param::hcslope, Param::lcutres, Param::hcutres, Param::drive,
-                                           Param::mix, Param::moutvol, Param::amount, Param::amount2, Param::peaktype1,
-                                           Param::mubtn, Param::stepped, Param::wetdly, Param::envsw, Param::envsw2 };
+    static constexpr Param automated[] = { Param::lowCutFrequency, Param::highCutFrequency, Param::bandOneFrequency, Param::bandTwoFrequency, Param::bandOneCurve, Param::bandTwoCurve,
+                                           Param::lowCutSlope, Param::highCutSlope, Param::lowCutResonance, Param::highCutResonance, Param::drive,
+                                           Param::mix, Param::outputLevel, Param::followerOneAmount, Param::followerTwoAmount, Param::bandOnePeakType,
+                                           Param::mu, Param::stepped, Param::wetDelay, Param::followerOneRoute, Param::followerTwoRoute };
     juce::Random r (1000 + block);
     const auto which = automated[(size_t) r.nextInt ((int) std::size (automated))];
     auto* parameter = p->parameters.getParameter (FilterSetVessinAudioProcessor::getParameterID (which));
@@ -151,57 +151,57 @@ const std::vector<GoldenCase>& goldenCases()
     static const std::vector<GoldenCase> cases {
         { "defaults", {}, false, preparedBlock, nullptr, 0x7c3b73ef3a72d8e9ull },
         { "slopes 12 dB, resonant",
-          { { Param::lcut, 300.0f }, { Param::hcut, 4000.0f }, { Param::lcslope, 0.0f }, { Param::hcslope, 0.0f }, { Param::lcutres, 3.0f }, { Param::hcutres, 9.6f } },
+          { { Param::lowCutFrequency, 300.0f }, { Param::highCutFrequency, 4000.0f }, { Param::lowCutSlope, 0.0f }, { Param::highCutSlope, 0.0f }, { Param::lowCutResonance, 3.0f }, { Param::highCutResonance, 9.6f } },
           false, preparedBlock, nullptr, 0xe87ade13f98db058ull },
         { "slopes 24 dB",
-          { { Param::lcut, 150.0f }, { Param::hcut, 6000.0f }, { Param::lcslope, 1.0f }, { Param::hcslope, 1.0f }, { Param::lcutres, 0.5f } },
+          { { Param::lowCutFrequency, 150.0f }, { Param::highCutFrequency, 6000.0f }, { Param::lowCutSlope, 1.0f }, { Param::highCutSlope, 1.0f }, { Param::lowCutResonance, 0.5f } },
           false, preparedBlock, nullptr, 0x4515033e1d9e9159ull },
         { "slopes 18 dB, stepped",
-          { { Param::lcut, 333.0f }, { Param::hcut, 7777.0f }, { Param::lcslope, 2.0f }, { Param::hcslope, 2.0f }, { Param::hcutres, 6.0f }, { Param::stepped, 1.0f } },
+          { { Param::lowCutFrequency, 333.0f }, { Param::highCutFrequency, 7777.0f }, { Param::lowCutSlope, 2.0f }, { Param::highCutSlope, 2.0f }, { Param::highCutResonance, 6.0f }, { Param::stepped, 1.0f } },
           false, preparedBlock, nullptr, 0xafecbdb4540f3f17ull },
         { "band curves, band-pass and bell, ranges",
-          { { Param::rio1, 1.0f }, { Param::np1, 700.0f }, { Param::np1st, 0.0f }, { Param::peaktype1, 1.0f }, { Param::rio2, 1.0f }, { Param::np2, 5000.0f }, { Param::np2st, 5.0f }, { Param::range2sw, 1.0f }, { Param::range2, 2.0f }, { Param::mubtn, 1.0f } },
+          { { Param::bandOneOn, 1.0f }, { Param::bandOneFrequency, 700.0f }, { Param::bandOneCurve, 0.0f }, { Param::bandOnePeakType, 1.0f }, { Param::bandTwoOn, 1.0f }, { Param::bandTwoFrequency, 5000.0f }, { Param::bandTwoCurve, 5.0f }, { Param::bandTwoRangeOn, 1.0f }, { Param::bandTwoRange, 2.0f }, { Param::mu, 1.0f } },
           false, preparedBlock, nullptr, 0x40d47655d3a3fe33ull },
         { "envelopes from the input",
-          { { Param::env1onoff, 1.0f }, { Param::amount, 0.6f }, { Param::attack, 1900.0f }, { Param::release, 120.0f }, { Param::env2onoff, 1.0f }, { Param::envsw2, 1.0f }, { Param::amount2, -0.4f }, { Param::hcut, 3000.0f }, { Param::envsp1, 0.0015f } },
+          { { Param::followerOneOn, 1.0f }, { Param::followerOneAmount, 0.6f }, { Param::followerOneAttack, 1900.0f }, { Param::followerOneRelease, 120.0f }, { Param::followerTwoOn, 1.0f }, { Param::followerTwoRoute, 1.0f }, { Param::followerTwoAmount, -0.4f }, { Param::highCutFrequency, 3000.0f }, { Param::followerOneSpeed, 0.0015f } },
           false, preparedBlock, nullptr, 0xade72fc72b3369c1ull },
         { "envelopes from the side-chain",
-          { { Param::sidechain, 1.0f }, { Param::env1onoff, 1.0f }, { Param::envsw, 1.0f }, { Param::rio1, 1.0f }, { Param::np1, 400.0f }, { Param::np1st, 4.0f }, { Param::amount, -0.5f }, { Param::env2onoff, 1.0f }, { Param::rio2, 1.0f }, { Param::amount2, 0.8f }, { Param::envtunelowcut, 6.0f } },
+          { { Param::sideChain, 1.0f }, { Param::followerOneOn, 1.0f }, { Param::followerOneRoute, 1.0f }, { Param::bandOneOn, 1.0f }, { Param::bandOneFrequency, 400.0f }, { Param::bandOneCurve, 4.0f }, { Param::followerOneAmount, -0.5f }, { Param::followerTwoOn, 1.0f }, { Param::bandTwoOn, 1.0f }, { Param::followerTwoAmount, 0.8f }, { Param::followerOneLevel, 6.0f } },
           true, preparedBlock, nullptr, 0x12a8b772c7406654ull },
-        { "oversampling Intel.", { { Param::x2, 1.0f }, { Param::oversampletype, 0.0f }, { Param::drive, 0.4f } }, false, preparedBlock, nullptr, 0xe4ffefc858337f7full },
-        { "oversampling Vintage", { { Param::x2, 1.0f }, { Param::oversampletype, 1.0f }, { Param::drive, 0.4f } }, false, preparedBlock, nullptr, 0x6a069b4717ae5f1bull },
-        { "oversampling HD", { { Param::x2, 1.0f }, { Param::oversampletype, 2.0f }, { Param::drive, 0.4f } }, false, preparedBlock, nullptr, 0x1b331039093bb767ull },
+        { "oversampling Intel.", { { Param::oversampling, 1.0f }, { Param::oversamplingType, 0.0f }, { Param::drive, 0.4f } }, false, preparedBlock, nullptr, 0xe4ffefc858337f7full },
+        { "oversampling Vintage", { { Param::oversampling, 1.0f }, { Param::oversamplingType, 1.0f }, { Param::drive, 0.4f } }, false, preparedBlock, nullptr, 0x6a069b4717ae5f1bull },
+        { "oversampling HD", { { Param::oversampling, 1.0f }, { Param::oversamplingType, 2.0f }, { Param::drive, 0.4f } }, false, preparedBlock, nullptr, 0x1b331039093bb767ull },
         { "drive before the filters, overdrive",
-          { { Param::drive, 0.7f }, { Param::drvpos, 0.0f }, { Param::overdrv, 1.0f }, { Param::hcut, 5000.0f } },
+          { { Param::drive, 0.7f }, { Param::drivePosition, 0.0f }, { Param::overdrive, 1.0f }, { Param::highCutFrequency, 5000.0f } },
           false, preparedBlock, nullptr, 0x9d9a97be55c9e6f5ull },
         { "drive after the filters, overdrive",
-          { { Param::drive, 0.3f }, { Param::drvpos, 1.0f }, { Param::overdrv, 1.0f }, { Param::moutvol, -6.0f } },
+          { { Param::drive, 0.3f }, { Param::drivePosition, 1.0f }, { Param::overdrive, 1.0f }, { Param::outputLevel, -6.0f } },
           false, preparedBlock, nullptr, 0xf4374a75deb0ba26ull },
         { "mix, phase, delay",
-          { { Param::mix, 0.35f }, { Param::dphase, 1.0f }, { Param::wphase, 1.0f }, { Param::wetdly, 12.5f }, { Param::range2, 1.0f } },
+          { { Param::mix, 0.35f }, { Param::dryPolarity, 1.0f }, { Param::wetPolarity, 1.0f }, { Param::wetDelay, 12.5f }, { Param::bandTwoRange, 1.0f } },
           false, preparedBlock, nullptr, 0x30606094dedeaffbull },
-        { "delay on the dry path", { { Param::mix, 0.5f }, { Param::wetdly, 40.0f }, { Param::delaypos, 1.0f } }, false, preparedBlock, nullptr, 0xab74e5951cb4df85ull },
-        { "bypass toggled mid-file", { { Param::lcut, 500.0f } }, false, preparedBlock,
+        { "delay on the dry path", { { Param::mix, 0.5f }, { Param::wetDelay, 40.0f }, { Param::delayPosition, 1.0f } }, false, preparedBlock, nullptr, 0xab74e5951cb4df85ull },
+        { "bypass toggled mid-file", { { Param::lowCutFrequency, 500.0f } }, false, preparedBlock,
           [] (TestProcessor& p, int block)
           {
-              if (block == 60) p.set (Param::onoff, 0.0f);
-              if (block == 120) p.set (Param::onoff, 1.0f);
+              if (block == 60) p.set (Param::effectOn, 0.0f);
+              if (block == 120) p.set (Param::effectOn, 1.0f);
           },
           0x7a3e04c702b1b9e0ull },
-        { "A/B dip", { { Param::hcut, 8000.0f } }, false, preparedBlock,
+        { "A/B dip", { { Param::highCutFrequency, 8000.0f } }, false, preparedBlock,
           [] (TestProcessor& p, int block)
           {
               if (block == 0)
-                  p->setABCallback ([&p] { p.set (Param::hcut, 2500.0f); });
+                  p->setABCallback ([&p] { p.set (Param::highCutFrequency, 2500.0f); });
               if (block == 40)
                   p->triggerABSwitch();
               p->performPendingABSwap();
           },
           0x80e39278d0544236ull },
-        { "filter sweeps during playback", { { Param::rio1, 1.0f }, { Param::env1onoff, 1.0f }, { Param::amount, 0.3f } }, false, preparedBlock, sweepFilters, 0xdd031ec878c972eaull },
-        { "random automation", { { Param::rio1, 1.0f }, { Param::rio2, 1.0f }, { Param::env1onoff, 1.0f }, { Param::env2onoff, 1.0f } }, false, preparedBlock, randomAutomation, 0xdee4ab455f3539bfull },
-        { "host blocks of 32", { { Param::x2, 1.0f }, { Param::oversampletype, 1.0f }, { Param::env1onoff, 1.0f }, { Param::amount, 0.5f } }, false, 32, nullptr, 0x208f9e79002c0695ull },
-        { "host blocks of 4096", { { Param::x2, 1.0f }, { Param::oversampletype, 2.0f }, { Param::env2onoff, 1.0f }, { Param::amount2, 0.5f } }, false, 4096, nullptr, 0xb4b33a34b25595efull },
+        { "filter sweeps during playback", { { Param::bandOneOn, 1.0f }, { Param::followerOneOn, 1.0f }, { Param::followerOneAmount, 0.3f } }, false, preparedBlock, sweepFilters, 0xdd031ec878c972eaull },
+        { "random automation", { { Param::bandOneOn, 1.0f }, { Param::bandTwoOn, 1.0f }, { Param::followerOneOn, 1.0f }, { Param::followerTwoOn, 1.0f } }, false, preparedBlock, randomAutomation, 0xdee4ab455f3539bfull },
+        { "host blocks of 32", { { Param::oversampling, 1.0f }, { Param::oversamplingType, 1.0f }, { Param::followerOneOn, 1.0f }, { Param::followerOneAmount, 0.5f } }, false, 32, nullptr, 0x208f9e79002c0695ull },
+        { "host blocks of 4096", { { Param::oversampling, 1.0f }, { Param::oversamplingType, 2.0f }, { Param::followerTwoOn, 1.0f }, { Param::followerTwoAmount, 0.5f } }, false, 4096, nullptr, 0xb4b33a34b25595efull },
     };
     return cases;
 }

@@ -91,7 +91,7 @@ TEST (ProcessorIdentity, BusLayoutRule)
 
 TEST_F (PreparedProcessor, BypassedIsBitIdenticalAndWetPolarityStillFlips)
 {
-    setValue (processor, Param::onoff, 0.0f);
+    setValue (processor, Param::effectOn, 0.0f);
     const auto input = noise (2, 512, 1);
     run (input); // the switching block crossfades
 
@@ -100,7 +100,7 @@ TEST_F (PreparedProcessor, BypassedIsBitIdenticalAndWetPolarityStillFlips)
         for (int i = 0; i < 512; ++i)
             ASSERT_EQ (out.getSample (ch, i), input.getSample (ch, i));
 
-    setValue (processor, Param::wphase, 1.0f);
+    setValue (processor, Param::wetPolarity, 1.0f);
     out = run (input);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 512; ++i)
@@ -127,7 +127,7 @@ TEST (ProcessorBypass, SwitchingCrossfadesOverOneBlock)
     }
 
     // switching off: from the processed signal (weight 1 at the first sample) to the input
-    setValue (switched, Param::onoff, 0.0f);
+    setValue (switched, Param::effectOn, 0.0f);
     auto wet = input, out = input;
     running.processBlock (wet, midi);
     switched.processBlock (out, midi);
@@ -146,7 +146,7 @@ TEST (ProcessorBypass, SwitchingCrossfadesOverOneBlock)
         ASSERT_EQ (out.getSample (0, i), input.getSample (0, i));
 
     // switching on again fades from the input to the processed signal
-    setValue (switched, Param::onoff, 1.0f);
+    setValue (switched, Param::effectOn, 1.0f);
     out = input;
     switched.processBlock (out, midi);
     EXPECT_EQ (out.getSample (0, 0), input.getSample (0, 0));
@@ -191,22 +191,22 @@ TEST_F (PreparedProcessor, CurveQTableFollowsTheNeighbouringSlopeAndPeakType)
 
     for (auto& c : cases)
     {
-        setValue (processor, Param::lcslope, (float) c.slope);
-        setValue (processor, Param::peaktype1, (float) c.peakType);
-        setValue (processor, Param::np1st, (float) c.curve);
+        setValue (processor, Param::lowCutSlope, (float) c.slope);
+        setValue (processor, Param::bandOnePeakType, (float) c.peakType);
+        setValue (processor, Param::bandOneCurve, (float) c.curve);
         vessin::test::applyParameterChanges (processor);
         EXPECT_FLOAT_EQ (processor.getBandQ (1), c.q) << c.curve << " " << c.slope << " " << c.peakType;
     }
 
     // the low-cut slope decides band 1 only
-    setValue (processor, Param::np2st, 3.0f);
-    setValue (processor, Param::hcslope, 0.0f);
+    setValue (processor, Param::bandTwoCurve, 3.0f);
+    setValue (processor, Param::highCutSlope, 0.0f);
     vessin::test::applyParameterChanges (processor);
     const auto bandTwoQ = processor.getBandQ (2);
-    setValue (processor, Param::lcslope, 1.0f);
+    setValue (processor, Param::lowCutSlope, 1.0f);
     vessin::test::applyParameterChanges (processor);
     EXPECT_EQ (processor.getBandQ (2), bandTwoQ);
-    setValue (processor, Param::hcslope, 1.0f);
+    setValue (processor, Param::highCutSlope, 1.0f);
     vessin::test::applyParameterChanges (processor);
     EXPECT_FLOAT_EQ (processor.getBandQ (2), 1.8f);
 }
@@ -218,10 +218,10 @@ TEST_F (PreparedProcessor, SlopeAndPowerDecideTheButterworthBypass)
 
     for (auto& [power, slope, bypassed] : cases)
     {
-        setValue (processor, Param::lconoff, power);
-        setValue (processor, Param::lcslope, slope);
-        setValue (processor, Param::hconoff, power);
-        setValue (processor, Param::hcslope, slope);
+        setValue (processor, Param::lowCutOn, power);
+        setValue (processor, Param::lowCutSlope, slope);
+        setValue (processor, Param::highCutOn, power);
+        setValue (processor, Param::highCutSlope, slope);
         vessin::test::applyParameterChanges (processor);
         EXPECT_EQ (bank.bypass[FilterBank::lowCutFirstOrder].load(), bypassed);
         EXPECT_EQ (bank.bypass[FilterBank::lowCutSecondOrder].load(), bypassed);
@@ -229,10 +229,10 @@ TEST_F (PreparedProcessor, SlopeAndPowerDecideTheButterworthBypass)
         EXPECT_EQ (bank.bypass[FilterBank::highCutSecondOrder].load(), bypassed);
     }
 
-    setValue (processor, Param::rio1, 1.0f);
+    setValue (processor, Param::bandOneOn, 1.0f);
     vessin::test::applyParameterChanges (processor);
     EXPECT_FALSE (bank.bypass[FilterBank::bandOne].load());
-    setValue (processor, Param::rio1, 0.0f);
+    setValue (processor, Param::bandOneOn, 0.0f);
     vessin::test::applyParameterChanges (processor);
     EXPECT_TRUE (bank.bypass[FilterBank::bandOne].load());
     EXPECT_TRUE (bank.bypass[FilterBank::bandTwo].load());
@@ -243,7 +243,7 @@ TEST (ProcessorHighCut, UpperLimitAndPreparationClamp)
     // the control's top follows the sample rate: 20 kHz below 48 kHz, 22 kHz at 48 kHz, 24 kHz above
     FilterSetVessinAudioProcessor p;
     EXPECT_EQ (p.getHighCutUpperLimit(), 24000.0f) << "until prepared";
-    setValue (p, Param::hcut, 24000.0f);
+    setValue (p, Param::highCutFrequency, 24000.0f);
     p.prepareToPlay (44100.0, 512);
     EXPECT_EQ (p.getHighCutUpperLimit(), 20000.0f);
 
@@ -257,7 +257,7 @@ TEST (ProcessorHighCut, UpperLimitAndPreparationClamp)
     for (const auto& [rate, top] : { std::pair { 48000.0, 22000.0f }, { 96000.0, 24000.0f } })
     {
         FilterSetVessinAudioProcessor fast;
-        setValue (fast, Param::hcut, 24000.0f);
+        setValue (fast, Param::highCutFrequency, 24000.0f);
         fast.prepareToPlay (rate, 512);
         EXPECT_EQ (fast.getHighCutUpperLimit(), top);
         fast.processBlock (b, midi);
@@ -269,15 +269,15 @@ TEST (ProcessorCounter, CountsDispatchesAndRedispatches)
 {
     FilterSetVessinAudioProcessor p;
     p.parameterChangeCounter = 0;
-    setValue (p, Param::onoff, 0.0f); // two for onoff, two for the re-dispatched oversampling type
+    setValue (p, Param::effectOn, 0.0f); // two for onoff, two for the re-dispatched oversampling type
     EXPECT_EQ (p.parameterChangeCounter.load(), 4);
 
     p.parameterChangeCounter = 0;
-    setValue (p, Param::lcut, 300.0f); // one
+    setValue (p, Param::lowCutFrequency, 300.0f); // one
     EXPECT_EQ (p.parameterChangeCounter.load(), 1);
 
     p.parameterChangeCounter = 249;
-    setValue (p, Param::mubtn, 1.0f);
+    setValue (p, Param::mu, 1.0f);
     EXPECT_EQ (p.parameterChangeCounter.load(), 250) << "the count stops at 250";
 }
 

@@ -65,13 +65,13 @@ TEST (RealtimeSafety, ProcessBlockNeverTouchesTheHeap)
         TestProcessor p;
         const auto main = c.stereo ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::mono();
         ASSERT_TRUE (p.setLayout (main, main));
-        p.set (Param::overdrv, c.overdrive ? 1.0f : 0.0f);
-        p.set (Param::drvpos, c.afterFilters ? 1.0f : 0.0f);
-        p.set (Param::sidechain, c.sideChain ? 1.0f : 0.0f);
-        p.set (Param::x2, c.x2);
-        p.set (Param::oversampletype, c.type);
+        p.set (Param::overdrive, c.overdrive ? 1.0f : 0.0f);
+        p.set (Param::drivePosition, c.afterFilters ? 1.0f : 0.0f);
+        p.set (Param::sideChain, c.sideChain ? 1.0f : 0.0f);
+        p.set (Param::oversampling, c.x2);
+        p.set (Param::oversamplingType, c.type);
         // everything else that runs only when switched on
-        p.set ({ { Param::env1onoff, 1 }, { Param::env2onoff, 1 }, { Param::amount, 0.5f }, { Param::amount2, -0.5f }, { Param::mubtn, 1 }, { Param::stepped, 1 }, { Param::rio1, 1 }, { Param::rio2, 1 }, { Param::range2, 1 }, { Param::drive, 0.7f }, { Param::wetdly, 20 }, { Param::mix, 0.3f } });
+        p.set ({ { Param::followerOneOn, 1 }, { Param::followerTwoOn, 1 }, { Param::followerOneAmount, 0.5f }, { Param::followerTwoAmount, -0.5f }, { Param::mu, 1 }, { Param::stepped, 1 }, { Param::bandOneOn, 1 }, { Param::bandTwoOn, 1 }, { Param::bandTwoRange, 1 }, { Param::drive, 0.7f }, { Param::wetDelay, 20 }, { Param::mix, 0.3f } });
         p.prepare (rate, block);
 
         const auto channels = p->getTotalNumInputChannels();
@@ -83,9 +83,9 @@ TEST (RealtimeSafety, ProcessBlockNeverTouchesTheHeap)
             // drift about every other block; a bypass round trip and an A/B dip on the way
             p.clockMs += 1500;
             if (k == 10)
-                p.set (Param::onoff, 0.0f);
+                p.set (Param::effectOn, 0.0f);
             if (k == 12)
-                p.set (Param::onoff, 1.0f);
+                p.set (Param::effectOn, 1.0f);
             if (k == 20)
                 p->triggerABSwitch();
 

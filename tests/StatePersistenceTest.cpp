@@ -78,11 +78,11 @@ TEST (StatePersistence, BlobLayout)
 TEST (StatePersistence, RoundTripRestoresEveryValueAndDispatchesNothing)
 {
     FilterSetVessinAudioProcessor source;
-    setValue (source, Param::lcut, 440.0f);
+    setValue (source, Param::lowCutFrequency, 440.0f);
     setValue (source, Param::mix, 0.25f);
-    setValue (source, Param::np2st, 1.0f);
-    setValue (source, Param::moutvol, -7.5f);
-    setValue (source, Param::attack2, 1234.5f);
+    setValue (source, Param::bandTwoCurve, 1.0f);
+    setValue (source, Param::outputLevel, -7.5f);
+    setValue (source, Param::followerTwoAttack, 1234.5f);
 
     juce::MemoryBlock blob;
     source.getStateInformation (blob);
@@ -101,7 +101,7 @@ TEST (StatePersistence, RoundTripRestoresEveryValueAndDispatchesNothing)
 TEST (StatePersistence, PartialRestoreSetsTheRestToDefaults)
 {
     FilterSetVessinAudioProcessor p;
-    setValue (p, Param::lcut, 1000.0f);
+    setValue (p, Param::lowCutFrequency, 1000.0f);
     setValue (p, Param::drive, 0.5f);
 
     p.undoManager.beginNewTransaction();
@@ -113,9 +113,9 @@ TEST (StatePersistence, PartialRestoreSetsTheRestToDefaults)
     p.setStateInformation (blob.getData(), (int) blob.getSize());
 
     EXPECT_FLOAT_EQ (valueOf (p, Param::mix), 0.5f);
-    EXPECT_FLOAT_EQ (valueOf (p, Param::onoff), 1.0f); // no value: its default
-    EXPECT_FLOAT_EQ (valueOf (p, Param::lcutres), 2.0f); // any child type naming a parameter binds
-    EXPECT_FLOAT_EQ (valueOf (p, Param::lcut), 20.0f);
+    EXPECT_FLOAT_EQ (valueOf (p, Param::effectOn), 1.0f); // no value: its default
+    EXPECT_FLOAT_EQ (valueOf (p, Param::lowCutResonance), 2.0f); // any child type naming a parameter binds
+    EXPECT_FLOAT_EQ (valueOf (p, Param::lowCutFrequency), 20.0f);
     EXPECT_FLOAT_EQ (valueOf (p, Param::drive), 0.0f);
     EXPECT_FALSE (p.undoManager.canUndo());
 

@@ -10,8 +10,8 @@ TEST (Threading, ParametersChangeWhileTheAudioThreadRuns)
 {
     constexpr int block = 256, blocks = 3000;
     TestProcessor p;
-    p.set (Param::env1onoff, 1.0f);
-    p.set (Param::env2onoff, 1.0f);
+    p.set (Param::followerOneOn, 1.0f);
+    p.set (Param::followerTwoOn, 1.0f);
     p.prepare (48000.0, block);
 
     std::atomic<bool> done { false };

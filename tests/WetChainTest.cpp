@@ -61,7 +61,7 @@ double wetResponseDb (const Configure& configure, double frequency)
     const auto input = makeSine (2, settle + window, frequency, rate, smallLevel);
     auto plain = render (configure, input);
     const auto flipped = render ([&] (TestProcessor& p)
-                                 { configure (p); p.set (Param::wphase, 1.0f); },
+                                 { configure (p); p.set (Param::wetPolarity, 1.0f); },
                                  input);
     plain.addFrom (0, 0, flipped, 0, 0, plain.getNumSamples(), -1.0f);
     return toDb (amplitudeAt (plain, 0, frequency, rate, settle, window) / (2.0 * smallLevel));
@@ -102,8 +102,8 @@ TEST (WetChain, DefaultsColourTheSignalByFixedGains)
     // with the wet path cut away by a steep high-pass, the dry bleed is what remains
     const auto bleedOnly = [] (TestProcessor& p)
     {
-        p.set (Param::lcut, 7500.0f);
-        p.set (Param::lcslope, 1.0f);
+        p.set (Param::lowCutFrequency, 7500.0f);
+        p.set (Param::lowCutSlope, 1.0f);
     };
     EXPECT_NEAR (responseDb (bleedOnly, 30.0), toDb (gainOf (-55.0 - 0.9 - 4.0) * limiterMakeUp), 0.01);
 }
@@ -135,14 +135,14 @@ TEST (WetChain, SlopeSelectorIsTwelveTwentyFourEighteenDb)
     {
         const Configure on = [&] (TestProcessor& p)
         {
-            p.set (c.highCut ? Param::hcut : Param::lcut, (float) cut);
-            p.set (c.highCut ? Param::hcslope : Param::lcslope, (float) c.slope);
-            p.set (c.highCut ? Param::hcutres : Param::lcutres, c.resonance);
+            p.set (c.highCut ? Param::highCutFrequency : Param::lowCutFrequency, (float) cut);
+            p.set (c.highCut ? Param::highCutSlope : Param::lowCutSlope, (float) c.slope);
+            p.set (c.highCut ? Param::highCutResonance : Param::lowCutResonance, c.resonance);
         };
         const Configure off = [&] (TestProcessor& p)
         {
             on (p);
-            p.set (c.highCut ? Param::hconoff : Param::lconoff, 0.0f);
+            p.set (c.highCut ? Param::highCutOn : Param::lowCutOn, 0.0f);
         };
 
         // one and two octaves into the stop band; the high cut's fall steepens towards the
@@ -191,10 +191,10 @@ TEST (WetChain, BandCurvesAtTheirCentre)
     {
         const auto band = [&] (TestProcessor& p, bool active)
         {
-            p.set (c.band == 1 ? Param::np1 : Param::np2, 1000.0f);
-            p.set (c.band == 1 ? Param::np1st : Param::np2st, (float) c.curve);
-            p.set (c.band == 1 ? Param::peaktype1 : Param::peaktype2, (float) c.peakType);
-            p.set (c.band == 1 ? Param::rio1 : Param::rio2, active ? 1.0f : 0.0f);
+            p.set (c.band == 1 ? Param::bandOneFrequency : Param::bandTwoFrequency, 1000.0f);
+            p.set (c.band == 1 ? Param::bandOneCurve : Param::bandTwoCurve, (float) c.curve);
+            p.set (c.band == 1 ? Param::bandOnePeakType : Param::bandTwoPeakType, (float) c.peakType);
+            p.set (c.band == 1 ? Param::bandOneOn : Param::bandTwoOn, active ? 1.0f : 0.0f);
         };
 
         const auto gain = wetResponseDb ([&] (TestProcessor& p)
@@ -221,7 +221,7 @@ TEST (WetChain, WetPolarityFlipsEverythingButTheDryBleed)
     const auto input = makeSine (2, settle + window, 1000.0, rate, smallLevel);
     auto sum = render ([] (TestProcessor&) {}, input);
     const auto flipped = render ([] (TestProcessor& p)
-                                 { p.set (Param::wphase, 1.0f); },
+                                 { p.set (Param::wetPolarity, 1.0f); },
                                  input);
     sum.addFrom (0, 0, flipped, 0, 0, sum.getNumSamples());
 
@@ -239,7 +239,7 @@ TEST (WetChain, MixBlendsDryAndWetAndDryPolarityFlipsTheDry)
                              { p.set (Param::mix, 1.0f); },
                              input);
     const auto inverted = render ([] (TestProcessor& p)
-                                  { p.set (Param::mix, 1.0f); p.set (Param::dphase, 1.0f); },
+                                  { p.set (Param::mix, 1.0f); p.set (Param::dryPolarity, 1.0f); },
                                   input);
 
     // a quarter dry, set after the first block: glides for 50 ms, then 0.25 dry + 0.75 wet
@@ -295,9 +295,9 @@ TEST (WetChain, DrivePositionZeroDrivesBeforeTheFilters)
         const auto out = render ([position] (TestProcessor& p)
                                  {
             p.set (Param::drive, 1.0f);
-            p.set (Param::drvpos, position);
-            p.set (Param::lcut, 1000.0f);
-            p.set (Param::lcslope, 1.0f); },
+            p.set (Param::drivePosition, position);
+            p.set (Param::lowCutFrequency, 1000.0f);
+            p.set (Param::lowCutSlope, 1.0f); },
                                  input);
         return toDb (amplitudeAt (out, 0, 300.0, rate, settle, window) / amplitudeAt (out, 0, 100.0, rate, settle, window));
     };
@@ -316,8 +316,8 @@ TEST (WetChain, DelayPositionChoosesTheDelayedPath)
     {
         return render ([=] (TestProcessor& p)
                        {
-            p.set (Param::wetdly, delayMs);
-            p.set (Param::delaypos, position);
+            p.set (Param::wetDelay, delayMs);
+            p.set (Param::delayPosition, position);
             p.set (Param::mix, mix); },
                        input,
                        sampleRate);
@@ -345,7 +345,7 @@ TEST (WetChain, WetDelayGlidesToWholeSamples)
     // sample period in stereo, so 22050 sample periods (50 blocks of 441)
     constexpr int blockSize = 441;
     TestProcessor p;
-    p.set (Param::delaypos, 1.0f); // delay the dry path, heard alone at full mix
+    p.set (Param::delayPosition, 1.0f); // delay the dry path, heard alone at full mix
     p.set (Param::mix, 1.0f);
     p.prepare (44100.0, blockSize);
 
@@ -369,7 +369,7 @@ TEST (WetChain, WetDelayGlidesToWholeSamples)
         return found;
     };
 
-    p.setAndApply ({ { Param::wetdly, 99.0f } });
+    p.setAndApply ({ { Param::wetDelay, 99.0f } });
     EXPECT_EQ (p->getWetDelayTarget(), 43650000);
     EXPECT_EQ (impulseComesOutAfter (1), 0); // the glide starts from no delay
 
@@ -392,7 +392,7 @@ TEST (WetChain, CrosstalkOnlyForStereoWithRangeTwo)
         return render ([range2] (TestProcessor& p)
                        {
             p.set (Param::drive, 1.0f);
-            p.set (Param::range2, range2); },
+            p.set (Param::bandTwoRange, range2); },
                        input);
     };
 
@@ -414,7 +414,7 @@ TEST (WetChain, CrosstalkOnlyForStereoWithRangeTwo)
                        {
             EXPECT_TRUE (p.setLayout (juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono()));
             p.set (Param::drive, 1.0f);
-            p.set (Param::range2, range2); },
+            p.set (Param::bandTwoRange, range2); },
                        mono);
     };
     const auto a = monoRun (0.0f), b = monoRun (1.0f);
@@ -457,8 +457,8 @@ TEST (WetChain, LatencyFollowsTheOversamplingType)
     for (auto& c : cases)
     {
         TestProcessor p;
-        p.set (Param::x2, c.x2);
-        p.set (Param::oversampletype, c.type);
+        p.set (Param::oversampling, c.x2);
+        p.set (Param::oversamplingType, c.type);
         p.set (Param::mix, 0.0f);
         p.prepare (c.sampleRate, block);
         EXPECT_EQ (p->getLatencySamples(), 2 * c.latency) << "type " << c.type << " at " << c.sampleRate;
@@ -488,9 +488,9 @@ TEST (WetChain, LatencyFollowsTheOversamplingType)
     // switching oversampling on and off changes the reported latency at once
     TestProcessor p;
     p.prepare (48000, block);
-    p.set (Param::x2, 1.0f);
+    p.set (Param::oversampling, 1.0f);
     EXPECT_EQ (p->getLatencySamples(), 2 * frameworkLatency (1));
-    p.set (Param::x2, 0.0f);
+    p.set (Param::oversampling, 0.0f);
     EXPECT_EQ (p->getLatencySamples(), 0);
 }
 
@@ -500,21 +500,21 @@ TEST (WetChain, FrequencySmootherStepsOncePerBlock)
     for (const int blockSize : { 64, 512 })
     {
         TestProcessor p;
-        p.set (Param::env1onoff, 1.0f);
-        p.set (Param::envsw, 1.0f);
-        p.set (Param::envsp1, 0.0015f);
-        p.set (Param::np1, 1000.0f);
+        p.set (Param::followerOneOn, 1.0f);
+        p.set (Param::followerOneRoute, 1.0f);
+        p.set (Param::followerOneSpeed, 0.0015f);
+        p.set (Param::bandOneFrequency, 1000.0f);
         p.prepare (44100.0, blockSize);
         ASSERT_EQ (p->getSmootherRampLength (FilterSetVessinAudioProcessor::bandOneSmootherIndex), 22);
 
         juce::AudioBuffer<float> b (2, blockSize);
         b.clear();
         p.process (b);
-        const auto from = p->getParameterValue (Param::np1);
+        const auto from = p->getParameterValue (Param::bandOneFrequency);
         EXPECT_EQ (p->getLastAppliedBandOne(), from);
 
-        p.set (Param::np1, 2000.0f);
-        const auto to = p->getParameterValue (Param::np1);
+        p.set (Param::bandOneFrequency, 2000.0f);
+        const auto to = p->getParameterValue (Param::bandOneFrequency);
         int blocks = 0;
         while (p->getLastAppliedBandOne() != to && blocks < 100)
         {

@@ -12,34 +12,34 @@ EngineSettings EngineSettings::fromValues (const ParameterValues& v, float highC
 
     EngineSettings s;
 
-    s.lowCut = { value (Param::lcut), on (Param::lconoff), value (Param::lcslope), value (Param::lcutres) };
-    s.highCut = { std::min (value (Param::hcut), highCutUpperLimit), on (Param::hconoff), value (Param::hcslope), value (Param::hcutres) };
+    s.lowCut = { value (Param::lowCutFrequency), on (Param::lowCutOn), value (Param::lowCutSlope), value (Param::lowCutResonance) };
+    s.highCut = { std::min (value (Param::highCutFrequency), highCutUpperLimit), on (Param::highCutOn), value (Param::highCutSlope), value (Param::highCutResonance) };
 
-    s.bandOne = { value (Param::np1), on (Param::rio1), (int) value (Param::np1st), on (Param::peaktype1), (int) value (Param::range1), on (Param::range1sw) };
-    s.bandTwo = { value (Param::np2), on (Param::rio2), (int) value (Param::np2st), on (Param::peaktype2), (int) value (Param::range2), on (Param::range2sw) };
+    s.bandOne = { value (Param::bandOneFrequency), on (Param::bandOneOn), (int) value (Param::bandOneCurve), on (Param::bandOnePeakType), (int) value (Param::bandOneRange), on (Param::bandOneRangeOn) };
+    s.bandTwo = { value (Param::bandTwoFrequency), on (Param::bandTwoOn), (int) value (Param::bandTwoCurve), on (Param::bandTwoPeakType), (int) value (Param::bandTwoRange), on (Param::bandTwoRangeOn) };
 
-    s.followerOne = { on (Param::env1onoff), on (Param::envsw), value (Param::attack), value (Param::release), value (Param::amount), value (Param::envsp1), value (Param::envtunelowcut) };
-    s.followerTwo = { on (Param::env2onoff), on (Param::envsw2), value (Param::attack2), value (Param::release2), value (Param::amount2), value (Param::envsp2), value (Param::envtunehighcut) };
+    s.followerOne = { on (Param::followerOneOn), on (Param::followerOneRoute), value (Param::followerOneAttack), value (Param::followerOneRelease), value (Param::followerOneAmount), value (Param::followerOneSpeed), value (Param::followerOneLevel) };
+    s.followerTwo = { on (Param::followerTwoOn), on (Param::followerTwoRoute), value (Param::followerTwoAttack), value (Param::followerTwoRelease), value (Param::followerTwoAmount), value (Param::followerTwoSpeed), value (Param::followerTwoLevel) };
 
     s.stepped = on (Param::stepped);
-    s.mu = on (Param::mubtn);
-    s.sideChain = on (Param::sidechain);
+    s.mu = on (Param::mu);
+    s.sideChain = on (Param::sideChain);
 
-    s.effectOn = value (Param::onoff) > 0.5f;
+    s.effectOn = value (Param::effectOn) > 0.5f;
     s.dryShare = value (Param::mix);
-    s.outputDb = value (Param::moutvol);
-    s.dryPolarityFlipped = on (Param::dphase);
-    s.wetPolarityFlipped = on (Param::wphase);
+    s.outputDb = value (Param::outputLevel);
+    s.dryPolarityFlipped = on (Param::dryPolarity);
+    s.wetPolarityFlipped = on (Param::wetPolarity);
 
     s.drive = value (Param::drive);
-    s.driveAfterFilters = value (Param::drvpos) >= 0.5f;
-    s.overdrive = on (Param::overdrv);
+    s.driveAfterFilters = value (Param::drivePosition) >= 0.5f;
+    s.overdrive = on (Param::overdrive);
 
-    s.oversampling = value (Param::x2) >= 0.5f;
-    s.oversamplingSelector = value (Param::oversampletype);
+    s.oversampling = value (Param::oversampling) >= 0.5f;
+    s.oversamplingSelector = value (Param::oversamplingType);
 
-    s.wetDelayMs = value (Param::wetdly);
-    s.delayOnDryPath = value (Param::delaypos) > 0.5f;
+    s.wetDelayMs = value (Param::wetDelay);
+    s.delayOnDryPath = value (Param::delayPosition) > 0.5f;
 
     return s;
 }

@@ -18,39 +18,39 @@ int ParameterChangeCounter::weightOf (Param p) noexcept
 {
     switch (p)
     {
-        case Param::onoff:
-        case Param::lcslope:
-        case Param::hcslope:
-        case Param::peaktype1:
-        case Param::peaktype2:
+        case Param::effectOn:
+        case Param::lowCutSlope:
+        case Param::highCutSlope:
+        case Param::bandOnePeakType:
+        case Param::bandTwoPeakType:
             return 4;
-        case Param::lconoff:
-        case Param::hconoff:
+        case Param::lowCutOn:
+        case Param::highCutOn:
             return 5;
-        case Param::mubtn:
+        case Param::mu:
             return 6;
-        case Param::range1:
-        case Param::range2:
+        case Param::bandOneRange:
+        case Param::bandTwoRange:
         case Param::stepped:
             return 3;
-        case Param::rio1:
-        case Param::rio2:
-        case Param::np1st:
-        case Param::np2st:
+        case Param::bandOneOn:
+        case Param::bandTwoOn:
+        case Param::bandOneCurve:
+        case Param::bandTwoCurve:
         case Param::mix:
-        case Param::lcutres:
-        case Param::hcutres:
-        case Param::x2:
-        case Param::oversampletype:
-        case Param::envsw:
-        case Param::envsw2:
-        case Param::env1onoff:
-        case Param::env2onoff:
-        case Param::patch:
-        case Param::dphase:
-        case Param::wphase:
-        case Param::sidechain:
-        case Param::delaypos:
+        case Param::lowCutResonance:
+        case Param::highCutResonance:
+        case Param::oversampling:
+        case Param::oversamplingType:
+        case Param::followerOneRoute:
+        case Param::followerTwoRoute:
+        case Param::followerOneOn:
+        case Param::followerTwoOn:
+        case Param::presetPosition:
+        case Param::dryPolarity:
+        case Param::wetPolarity:
+        case Param::sideChain:
+        case Param::delayPosition:
             return 2;
         default:
             return 1;
@@ -63,7 +63,7 @@ void ParameterChangeCounter::parameterChanged (const juce::String& parameterID, 
     if (info == nullptr)
         return;
 
-    if (info->param == Param::patch)
+    if (info->param == Param::presetPosition)
         setPresetPosition (newValue);
 
     for (int k = weightOf (info->param); k > 0; --k)

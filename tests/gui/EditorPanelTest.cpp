@@ -158,7 +158,7 @@ TEST_F (EditorPanelTest, BandRangeMovesTheFrequencyIntoTheNewDecade)
         EXPECT_EQ (band.getMinimum(), c.low);
         EXPECT_EQ (band.getMaximum(), c.high);
         EXPECT_NEAR (parameter (P::paramNotchPeakOne), c.expected, c.expected * 1e-5f);
-        EXPECT_NEAR (processor->getParameterValue (Param::np1), c.expected, c.expected * 1e-5f);
+        EXPECT_NEAR (processor->getParameterValue (Param::bandOneFrequency), c.expected, c.expected * 1e-5f);
 
         setLamp (ModernGui::rangeOneLamp, false);
         EXPECT_EQ (band.getMinimum(), 20.0);

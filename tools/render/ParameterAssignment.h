@@ -27,7 +27,7 @@ public:
     static bool textToValue (Param param, const juce::String& text, float& value, juce::String& error);
 
     /** The parameter being set. */
-    Param param = Param::lcut;
+    Param param = Param::lowCutFrequency;
 
     /** The real (denormalised) value, before the parameter's range clamps it. */
     float value = 0.0f;

@@ -160,31 +160,31 @@ TEST (RenderToolParameterText, ReadsTheParametersOwnTextsAndNumbers)
     };
 
     const Case cases[] = {
-        { "lcut=2.5k", Param::lcut, 2500.0f },
-        { "hcut=1.5K", Param::hcut, 1500.0f },
-        { "hcut=250", Param::hcut, 250.0f },
+        { "lcut=2.5k", Param::lowCutFrequency, 2500.0f },
+        { "hcut=1.5K", Param::highCutFrequency, 1500.0f },
+        { "hcut=250", Param::highCutFrequency, 250.0f },
         { "mix=50", Param::mix, 0.5f },
         { "drive=25 %", Param::drive, 0.25f },
-        { "moutvol=-3.5 dB", Param::moutvol, -3.5f },
-        { "attack=10.00", Param::attack, 1900.0f },
-        { "envsp1=3", Param::envsp1, 0.0015f },
-        { "x2=ON", Param::x2, 1.0f },
-        { "x2=off", Param::x2, 0.0f },
-        { "x2=1", Param::x2, 1.0f }, // a bare number is a switch's raw value
-        { "onoff=ON", Param::onoff, 0.0f }, // "Bypass ON" is the value 0
-        { "lcslope=18dB", Param::lcslope, 2.0f }, // the slopes are ordered 12, 24, 18 dB
-        { "hcslope=24dB", Param::hcslope, 1.0f },
-        { "np1st=Notch-2", Param::np1st, 1.0f },
-        { "range1=x100", Param::range1, 2.0f },
-        { "hcutstpslr=OPEN", Param::hcutstpslr, 11.0f },
-        { "lcutstpslr=250", Param::lcutstpslr, 4.0f }, // a step's frequency selects that step
-        { "lcutstpslr=4", Param::lcutstpslr, 4.0f },
-        { "oversampletype=HD", Param::oversampletype, 2.0f },
-        { "peaktype1=BP", Param::peaktype1, 0.0f },
-        { "envsw2=BP2", Param::envsw2, 0.0f },
-        { "wetdly=12 ms", Param::wetdly, 12.0f },
-        { "patch=3", Param::patch, 3.0f },
-        { "delaypos=DRY", Param::delaypos, 1.0f },
+        { "moutvol=-3.5 dB", Param::outputLevel, -3.5f },
+        { "attack=10.00", Param::followerOneAttack, 1900.0f },
+        { "envsp1=3", Param::followerOneSpeed, 0.0015f },
+        { "x2=ON", Param::oversampling, 1.0f },
+        { "x2=off", Param::oversampling, 0.0f },
+        { "x2=1", Param::oversampling, 1.0f }, // a bare number is a switch's raw value
+        { "onoff=ON", Param::effectOn, 0.0f }, // "Bypass ON" is the value 0
+        { "lcslope=18dB", Param::lowCutSlope, 2.0f }, // the slopes are ordered 12, 24, 18 dB
+        { "hcslope=24dB", Param::highCutSlope, 1.0f },
+        { "np1st=Notch-2", Param::bandOneCurve, 1.0f },
+        { "range1=x100", Param::bandOneRange, 2.0f },
+        { "hcutstpslr=OPEN", Param::highCutStep, 11.0f },
+        { "lcutstpslr=250", Param::lowCutStep, 4.0f }, // a step's frequency selects that step
+        { "lcutstpslr=4", Param::lowCutStep, 4.0f },
+        { "oversampletype=HD", Param::oversamplingType, 2.0f },
+        { "peaktype1=BP", Param::bandOnePeakType, 0.0f },
+        { "envsw2=BP2", Param::followerTwoRoute, 0.0f },
+        { "wetdly=12 ms", Param::wetDelay, 12.0f },
+        { "patch=3", Param::presetPosition, 3.0f },
+        { "delaypos=DRY", Param::delayPosition, 1.0f },
     };
 
     for (auto& c : cases)

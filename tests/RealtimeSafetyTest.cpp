@@ -101,3 +101,27 @@ TEST (RealtimeSafety, ProcessBlockNeverTouchesTheHeap)
         EXPECT_EQ (calls, 0) << name;
     }
 }
+
+TEST (RealtimeSafety, OversamplingChangesTakeEffectWithoutTheHeap)
+{
+    if (! heapCallsAreCounted())
+        GTEST_SKIP() << "heap calls are not counted in this build";
+
+    // every oversampler is prepared up front: switching on, off and between the types only
+    // changes which one runs, in the very block that takes the change up
+    TestProcessor p;
+    p.prepare (rate, block);
+    const auto input = makeNoise (2, block, 0.5f, 3);
+    juce::AudioBuffer<float> buffer (2, block);
+
+    const std::pair<float, float> steps[] = { { 1, 0 }, { 1, 1 }, { 1, 2 }, { 0, 2 }, { 1, 2 }, { 1, 0 }, { 0, 0 }, { 1, 1 } };
+    for (const auto& [on, type] : steps)
+    {
+        p.set (Param::oversampling, on);
+        p.set (Param::oversamplingType, type);
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, input, ch, 0, block);
+        EXPECT_EQ (heapCallsDuring (p, buffer), 0) << "oversampling " << on << ", type " << type;
+        EXPECT_EQ (p->getLatencySamples() > 0, on != 0.0f) << "the latency is reported at once";
+    }
+}

@@ -93,75 +93,85 @@ void EnvelopeModulation::process (const EngineSettings& s, const juce::AudioBuff
     envelopeOne = valueOne;
     envelopeTwo = valueTwo;
 
-    const auto e1 = juce::jmin (valueOne, 10.0f) / 10.0f;
-    const auto e2 = juce::jmin (valueTwo, 10.0f) / 10.0f;
-    const auto amountOne = s.followerOne.amount;
-    const auto amountTwo = s.followerTwo.amount;
+    // the envelopes as a share of their 10 dB range move the followed filters
+    moveFollowerOneTarget (s, juce::jmin (valueOne, 10.0f) / 10.0f, n, frequencies);
+    moveFollowerTwoTarget (s, juce::jmin (valueTwo, 10.0f) / 10.0f, n, frequencies, top);
+}
 
-    // a band rises with the envelope while its follower attacks
-    const auto bandTarget = [] (float base, bool releasing, float e, float amount, bool on)
-    {
-        const auto t = base + (! releasing ? e * amount * 10000.0f : 0.0f);
-        return on ? juce::jlimit (bandMinimum, bandMaximum, t) : base;
-    };
+namespace
+{
+// a band rises with the envelope while its follower attacks
+float bandTarget (float base, bool releasing, float e, float amount, bool on)
+{
+    const auto t = base + (! releasing ? e * amount * 10000.0f : 0.0f);
+    return on ? juce::jlimit (bandMinimum, bandMaximum, t) : base;
+}
+} // namespace
+
+void EnvelopeModulation::moveFollowerOneTarget (const EngineSettings& s, float e1, int n, FilterFrequencies& frequencies)
+{
+    const auto amountOne = s.followerOne.amount;
 
     if (s.followerOne.followsAlternative)
     {
         frequencies.smoother (FilterFrequencies::bandOne).setTargetValue (bandTarget (frequencies.getBase (FilterFrequencies::bandOne), followerOne.isReleasing(), e1, amountOne, s.followerOne.on));
+        return;
+    }
+
+    auto& smoother = frequencies.smoother (FilterFrequencies::lowCut);
+    const auto b = frequencies.getBase (FilterFrequencies::lowCut);
+    auto t = b;
+    if (followerOne.isReleasing())
+        t = b;
+    else if (signOne.load (std::memory_order_relaxed) < 0)
+    {
+        t = b + e1 * 10000.0f * amountOne;
+        smoother.skip (juce::jmax (0, (int) ((-7500.0f / b) * amountOne * 0.1f + (float) n * 0.001f)));
     }
     else
     {
-        auto& smoother = frequencies.smoother (FilterFrequencies::lowCut);
-        const auto b = frequencies.getBase (FilterFrequencies::lowCut);
-        auto t = b;
-        if (followerOne.isReleasing())
-            t = b;
-        else if (signOne.load (std::memory_order_relaxed) < 0)
-        {
-            t = b + e1 * 10000.0f * amountOne;
-            smoother.skip (juce::jmax (0, (int) ((-7500.0f / b) * amountOne * 0.1f + (float) n * 0.001f)));
-        }
-        else
-        {
-            t = b + 5000.0f * amountOne * std::pow (juce::jlimit (0.0f, 1.0f, e1), 0.95f);
-        }
-
-        t = s.followerOne.on ? juce::jlimit (lowCutMinimum, lowCutMaximum, t) : b;
-        if (s.stepped)
-            t = steppedLowCut (t);
-        smoother.setTargetValue (t);
+        t = b + 5000.0f * amountOne * std::pow (juce::jlimit (0.0f, 1.0f, e1), 0.95f);
     }
 
-    if (s.followerTwo.followsAlternative)
-    {
-        auto& smoother = frequencies.smoother (FilterFrequencies::highCut);
-        const auto b = frequencies.getBase (FilterFrequencies::highCut);
-        auto m = top / b;
-        auto t = b;
-        if (followerTwo.isReleasing())
-            t = b;
-        else if (signTwo.load (std::memory_order_relaxed) < 0)
-        {
-            m = m < 9.0f ? 20.0f / m + 9.0f : (m > 20.0f ? 20.0f : m);
-            t = b + e2 * m * 2000.0f * amountTwo;
-            smoother.skip (juce::jmax (0, (int) (m * amountTwo * (-0.05f) + (float) n * 0.001f)));
-        }
-        else
-        {
-            m = m > 9.0f ? -20.0f / m + 9.0f : m;
-            t = b + e2 * 15000.0f * amountTwo;
-            smoother.skip (juce::jmax (0, (int) (m * amountTwo * 0.4f + (float) n * 0.001f)));
-        }
+    t = s.followerOne.on ? juce::jlimit (lowCutMinimum, lowCutMaximum, t) : b;
+    if (s.stepped)
+        t = steppedLowCut (t);
+    smoother.setTargetValue (t);
+}
 
-        t = s.followerTwo.on ? juce::jlimit (highCutMinimum, juce::jmax (highCutMinimum, top), t) : b;
-        if (s.stepped)
-            t = steppedHighCut (t, top);
-        smoother.setTargetValue (t);
-    }
-    else
+void EnvelopeModulation::moveFollowerTwoTarget (const EngineSettings& s, float e2, int n, FilterFrequencies& frequencies, float top)
+{
+    const auto amountTwo = s.followerTwo.amount;
+
+    if (! s.followerTwo.followsAlternative)
     {
         frequencies.smoother (FilterFrequencies::bandTwo).setTargetValue (bandTarget (frequencies.getBase (FilterFrequencies::bandTwo), followerTwo.isReleasing(), e2, amountTwo, s.followerTwo.on));
+        return;
     }
+
+    auto& smoother = frequencies.smoother (FilterFrequencies::highCut);
+    const auto b = frequencies.getBase (FilterFrequencies::highCut);
+    auto m = top / b;
+    auto t = b;
+    if (followerTwo.isReleasing())
+        t = b;
+    else if (signTwo.load (std::memory_order_relaxed) < 0)
+    {
+        m = m < 9.0f ? 20.0f / m + 9.0f : (m > 20.0f ? 20.0f : m);
+        t = b + e2 * m * 2000.0f * amountTwo;
+        smoother.skip (juce::jmax (0, (int) (m * amountTwo * (-0.05f) + (float) n * 0.001f)));
+    }
+    else
+    {
+        m = m > 9.0f ? -20.0f / m + 9.0f : m;
+        t = b + e2 * 15000.0f * amountTwo;
+        smoother.skip (juce::jmax (0, (int) (m * amountTwo * 0.4f + (float) n * 0.001f)));
+    }
+
+    t = s.followerTwo.on ? juce::jlimit (highCutMinimum, juce::jmax (highCutMinimum, top), t) : b;
+    if (s.stepped)
+        t = steppedHighCut (t, top);
+    smoother.setTargetValue (t);
 }
 
 float EnvelopeModulation::averageGainReductionDb (Compressor<double>& follower, const juce::AudioBuffer<double>& detector, int n)

@@ -213,7 +213,7 @@ void FilterSetVessinAudioProcessor::prepareToPlay (double sampleRate, int sample
     appliedSettings = EngineSettings::fromValues (values, upperLimit);
 
     chain.prepare ({ (int) sampleRate, samplesPerBlock, inputs, outputs, sideChannels }, appliedSettings, upperLimit);
-    setLatencySamples (chain.getLatency (appliedSettings.oversampling, appliedSettings.oversamplingSelector));
+    updateLatency();
 
     // buffers: sized once here so the audio thread never allocates
     const auto channels = juce::jmax (1, inputs, outputs);
@@ -224,6 +224,10 @@ void FilterSetVessinAudioProcessor::prepareToPlay (double sampleRate, int sample
 
 void FilterSetVessinAudioProcessor::updateLatency()
 {
+    // two threads may change the oversampling at once, and the reported latency is a plain value:
+    // its writers take turns (a spin of a few instructions; the audio thread never waits for it
+    // unless the host automates the oversampling from there)
+    const juce::SpinLock::ScopedLockType lock (latencyLock);
     setLatencySamples (chain.getLatency (getParameterValue (Param::oversampling) >= 0.5f, getParameterValue (Param::oversamplingType)));
 }
 

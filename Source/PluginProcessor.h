@@ -194,6 +194,8 @@ private:
     std::array<std::atomic<float>*, ParameterTable::numParameters> parameterValues {};
     ParameterChangeCounter changeCounter { parameters, parameterChangeCounter };
 
+    juce::SpinLock latencyLock;
+
     // The latency follows the oversampling switch and type at once, on the thread that changed
     // them: an LV2 host sets parameters inside its run call and reads the latency at its end.
     // Every oversampler is prepared up front, so the latency is known without touching the DSP.

@@ -244,44 +244,27 @@ juce::Rectangle<int> ModernGui::scaledBounds (const Box& box, float W, float H)
     return { (int) (box.cx * W / baseWidth) - w / 2, (int) (box.cy * H / baseHeight) - h / 2, w, h };
 }
 
-int ModernGui::lowCutStepFor (float frequency)
-{
-    const auto f = (int) frequency;
-    constexpr std::array<int, 10> upperEdges { 45, 85, 125, 200, 375, 750, 1500, 2500, 4000, 6250 };
-
-    for (size_t step = 0; step < upperEdges.size(); ++step)
-        if (f < upperEdges[step])
-            return (int) step;
-
-    return 10;
-}
+// the stepped lists are the engine's own, so the panel and the filters always agree
+int ModernGui::lowCutStepFor (float frequency) { return DerivedSettings::lowCutStepIndex (frequency); }
 
 double ModernGui::highCutStepFor (float frequency, float upperLimit)
 {
-    const auto f = (int) frequency;
-    constexpr std::array<int, 10> upperEdges { 250, 750, 1500, 2500, 3500, 4500, 5500, 6500, 9000, 15000 };
-
-    for (size_t i = 0; i < upperEdges.size(); ++i)
-        if (f < upperEdges[i])
-            return (double) i + 1.0;
-
-    return upperLimit;
+    // the stepped knob counts 1 … 10, then "open"
+    const auto i = DerivedSettings::highCutStepIndex (frequency);
+    return i < DerivedSettings::numHighCutSteps ? (double) i + 1.0 : (double) upperLimit;
 }
 
 float ModernGui::lowCutFrequencyOfStep (int step)
 {
-    constexpr std::array<float, 11> frequencies { 20, 70, 100, 150, 250, 500, 1000, 2000, 3000, 5000, 7500 };
-    return juce::isPositiveAndBelow (step, (int) frequencies.size()) ? frequencies[(size_t) step] : -1.0f;
+    return juce::isPositiveAndBelow (step, DerivedSettings::numLowCutSteps) ? DerivedSettings::lowCutSteps[(size_t) step] : -1.0f;
 }
 
 float ModernGui::highCutFrequencyOfStep (int step, float upperLimit)
 {
-    constexpr std::array<float, 10> frequencies { 250, 500, 1000, 2000, 3000, 4000, 5000, 6000, 8000, 10000 };
-
-    if (step == 11)
+    if (step == DerivedSettings::numHighCutSteps + 1)
         return upperLimit;
 
-    return step >= 1 && step <= 10 ? frequencies[(size_t) step - 1] : -1.0f;
+    return step >= 1 && step <= DerivedSettings::numHighCutSteps ? DerivedSettings::highCutSteps[(size_t) step - 1] : -1.0f;
 }
 
 float ModernGui::highCutMaximumFor (double sampleRate)

@@ -107,7 +107,7 @@ FilterSetVessinAudioProcessor::FilterSetVessinAudioProcessor()
         presetList = presetManager.fullScan();
         PresetManager::loadStartupPreset (presetList, (int) getPresetPosition(), *this, abComparison.stateA, abComparison.stateB);
     }
-    appliedSettings = readSettings();
+    appliedSettings = readSettings (getHighCutUpperLimit());
 
     wrapperTypeName = getWrapperTypeDescription (wrapperType);
     operatingSystemName = juce::SystemStats::getOperatingSystemName();
@@ -185,12 +185,12 @@ SystemConfig& FilterSetVessinAudioProcessor::getSystemConfig()
     return *systemConfig;
 }
 
-EngineSettings FilterSetVessinAudioProcessor::readSettings() const noexcept
+EngineSettings FilterSetVessinAudioProcessor::readSettings (float highCutUpperLimit) const noexcept
 {
     ParameterValues values;
     for (size_t i = 0; i < values.size(); ++i)
         values[i] = parameterValues[i]->load (std::memory_order_relaxed);
-    return EngineSettings::fromValues (values, getHighCutUpperLimit());
+    return EngineSettings::fromValues (values, highCutUpperLimit);
 }
 
 //==============================================================================
@@ -207,10 +207,7 @@ void FilterSetVessinAudioProcessor::prepareToPlay (double sampleRate, int sample
 
     // the settings start from the parameters' values now; the high-cut control's top follows the rate
     const auto upperLimit = DerivedSettings::highCutUpperLimit (sampleRate);
-    ParameterValues values;
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = parameterValues[i]->load (std::memory_order_relaxed);
-    appliedSettings = EngineSettings::fromValues (values, upperLimit);
+    appliedSettings = readSettings (upperLimit);
 
     chain.prepare ({ (int) sampleRate, samplesPerBlock, inputs, outputs, sideChannels }, appliedSettings, upperLimit);
     updateLatency();
@@ -318,7 +315,7 @@ void FilterSetVessinAudioProcessor::processBlock (juce::AudioBuffer<float>& buff
 void FilterSetVessinAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start, int n)
 {
     // 1. this block's settings; the chain follows what changed
-    const auto settings = readSettings();
+    const auto settings = readSettings (getHighCutUpperLimit());
     chain.update (appliedSettings, settings);
     appliedSettings = settings;
 

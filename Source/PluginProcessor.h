@@ -182,7 +182,7 @@ public:
 
 private:
     bool isParameterOn (Param p) const noexcept { return getParameterValue (p) != 0.0f; }
-    EngineSettings readSettings() const noexcept;
+    EngineSettings readSettings (float highCutUpperLimit) const noexcept;
     void processChunk (juce::AudioBuffer<float>& buffer, int start, int numSamples);
     void processWet (juce::AudioBuffer<float>& buffer);
 

@@ -16,6 +16,7 @@ jobs="${JOBS:-$(nproc)}"
 export CCACHE_BASEDIR="$root"
 started=$(date +%s)
 failures=()
+reasons=()
 
 step() { echo; echo "=== $* ($(( $(date +%s) - started )) s)"; }
 
@@ -88,6 +89,8 @@ if configure build-asan "$asan_flags" -DVESSIN_FUZZERS=ON; then
                    -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$work/artifacts/" \
                    >"$work/log.txt" 2>&1; then
                 tail -n 60 "$work/log.txt"
+                # the reason again at the end of the run, where a truncated CI log still shows it
+                reasons+=("$t: $(grep -m 3 -E 'ERROR|SUMMARY|check failed|deadly signal|Timeout|out-of-memory|leak' "$work/log.txt" | tr '\n' ' ')")
                 for a in "$work"/artifacts/*; do
                     [ -f "$a" ] || continue
                     cp "$a" "tests/fuzz/regressions/$t/"
@@ -129,6 +132,7 @@ echo
 echo "sanitizer runs finished in $(( $(date +%s) - started )) s"
 if [ ${#failures[@]} -gt 0 ]; then
     printf 'FAILED: %s\n' "${failures[@]}"
+    [ ${#reasons[@]} -gt 0 ] && printf 'why: %s\n' "${reasons[@]}"
     exit 1
 fi
 echo "all sanitizer runs passed"

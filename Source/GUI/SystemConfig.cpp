@@ -39,6 +39,29 @@ void forEachBlock (juce::MemoryBlock& data, Operation&& operation)
     }
 }
 
+// The framework's JSON reader gathers a number's digits in a 64-bit integer and overflows past 18
+// of them; no size has that many, so a text holding such a run is treated as damaged.
+bool hasOverlongNumber (const juce::String& text)
+{
+    constexpr int longestRun = 18;
+    int run = 0;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        run = juce::CharacterFunctions::isDigit (*p) ? run + 1 : 0;
+        if (run > longestRun)
+            return true;
+    }
+
+    return false;
+}
+
+// parses the text as JSON unless a number in it is too long to read
+juce::var parseJson (const juce::String& text)
+{
+    return hasOverlongNumber (text) ? juce::var() : juce::JSON::parse (text);
+}
+
 juce::File getConfigHome()
 {
     const auto xdg = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
@@ -165,7 +188,7 @@ void SystemConfig::readConfigFile()
         juce::MemoryBlock bytes;
         configFile.loadFileAsData (bytes);
 
-        parsedConfig = juce::JSON::parse (decode (bytes, cipher));
+        parsedConfig = parseJson (decode (bytes, cipher));
         windowWidth = readSizeMember (parsedConfig, "windowWidth");
         windowHeight = readSizeMember (parsedConfig, "windowHeight");
     }
@@ -180,6 +203,6 @@ void SystemConfig::readConfigFile()
 int SystemConfig::readSizeMember (const juce::var& config, const char* member)
 {
     const auto text = config.getProperty (member, "nodata").toString();
-    const auto value = juce::JSON::fromString (text);
+    const auto value = hasOverlongNumber (text) ? juce::var() : juce::JSON::fromString (text);
     return value.isInt() || value.isInt64() || value.isDouble() ? (int) value : 0;
 }

@@ -1,12 +1,17 @@
 #include "DSP/SaturationStage.h"
 
+#include "DSP/SaturationCurves.h"
+
 #include <cmath>
 
 namespace
 {
-// -4 dB after the clip cascade, +4 dB after the stage cascade (single precision)
-const float kGainCompensate = std::pow (10.0f, -0.2f);
+// +4 dB after the stage cascade (single precision)
 const float kAltGainCompensate = std::pow (10.0f, 0.2f);
+
+// the stage cascade's curve is worked out for this many samples at a time, then DC-blocked in order
+constexpr int curveChunk = 64;
+constexpr int maxInterleavedChannels = 8;
 } // namespace
 
 const SaturationStage::RenderFunction SaturationStage::renderFunctions[2] = { &SaturationStage::cleanRender, &SaturationStage::satRender };
@@ -45,13 +50,7 @@ void SaturationStage::satRender (float& x)
 
 float SaturationStage::clipCurve (float v) noexcept
 {
-    // min/max rather than clamp: the same result without a branch, so callers' loops vectorise
-    float a = std::min (std::max (v, -1.0f), 1.0f);
-
-    // three passes of 1.5·a·(1 - a²/3): maps ±1 onto itself with slope 1.5 at zero; a² is a float product
-    const auto pass = [] (float x) { return static_cast<float> (1.5 * static_cast<double> (x) * (1.0 - static_cast<double> (x * x) / 3.0)); };
-    a = pass (pass (pass (a)));
-    return a * kGainCompensate;
+    return SaturationCurves::clipCascade (v);
 }
 
 float SaturationStage::satClipCascade (float v)
@@ -66,31 +65,75 @@ void SaturationStage::renderBlock (float* x, int n) noexcept
 
     const auto a = amount.load (std::memory_order_relaxed);
 
-    // the same steps as satRender; the stateless clip curve lets the compiler vectorise the loop
-    if (cascadeMode.load (std::memory_order_relaxed) == 0)
+    // the same steps as satRender: the curves over whole runs in vector lanes, the DC blocker after
+    if (cascadeMode.load (std::memory_order_relaxed) == clipCascade)
+    {
+        SaturationCurves::blendClipCascades (x, n, &a, 1);
+        return;
+    }
+
+    float curve[curveChunk];
+    for (int start = 0; start < n; start += curveChunk)
+    {
+        const auto count = std::min (curveChunk, n - start);
+        auto* run = x + start;
+        SaturationCurves::stageCurves (run, curve, count, a);
+
+        for (int i = 0; i < count; ++i)
+            run[i] = (1.0f - a) * run[i] + blockDC (curve[i]);
+    }
+}
+
+void SaturationStage::renderInterleaved (float* const* channels, int numChannels, int n) noexcept
+{
+    if (renderIndex.load (std::memory_order_relaxed) == cleanRenderIndex || numChannels <= 0)
+        return;
+
+    if (cascadeMode.load (std::memory_order_relaxed) == clipCascade)
+    {
+        // no state: the order of the samples plays no part
+        const auto a = amount.load (std::memory_order_relaxed);
+        for (int ch = 0; ch < numChannels; ++ch)
+            SaturationCurves::blendClipCascades (channels[ch], n, &a, 1);
+        return;
+    }
+
+    if (numChannels > maxInterleavedChannels)
     {
         for (int i = 0; i < n; ++i)
-            x[i] = (1.0f - a) * x[i] + clipCurve (a * x[i]);
+            for (int ch = 0; ch < numChannels; ++ch)
+                render (channels[ch][i]);
+        return;
     }
-    else
+
+    // the curves of every channel first, then the one DC blocker visits the samples interleaved
+    const auto a = amount.load (std::memory_order_relaxed);
+    float curve[maxInterleavedChannels][curveChunk];
+
+    for (int start = 0; start < n; start += curveChunk)
     {
-        for (int i = 0; i < n; ++i)
-            x[i] = (1.0f - a) * x[i] + satStageCascade (a * x[i]);
+        const auto count = std::min (curveChunk, n - start);
+        for (int ch = 0; ch < numChannels; ++ch)
+            SaturationCurves::stageCurves (channels[ch] + start, curve[ch], count, a);
+
+        for (int i = 0; i < count; ++i)
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                auto& sample = channels[ch][start + i];
+                sample = (1.0f - a) * sample + blockDC (curve[ch][i]);
+            }
     }
+}
+
+float SaturationStage::blockDC (float d) noexcept
+{
+    const float z = dcBlocker.processSample (d);
+    return (d - z) * kAltGainCompensate;
 }
 
 float SaturationStage::satStageCascade (float v)
 {
-    // the even powers make the curve asymmetric, the -0.1 biases each pass
-    const float a = std::sin (v);
-    const float a2 = a * a;
-    const float a4 = a2 * a2;
-    const float b = std::sin (a + std::abs (a4 * a4) - 0.1f);
-    const float b2 = b * b;
-    const float c = std::sin (b + std::abs (b2 * b2) - 0.1f);
-    const float d = c + std::abs (c * c) - 0.1f;
-    const float z = dcBlocker.processSample (d);
-    return (d - z) * kAltGainCompensate;
+    return blockDC (SaturationCurves::stageCurve (v));
 }
 
 void SaturationStage::updateCoefficients() noexcept

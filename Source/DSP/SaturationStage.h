@@ -109,6 +109,10 @@ public:
         owners may use this on whole channels wherever only the per-sample result matters. */
     void renderBlock (float* samples, int numSamples) noexcept;
 
+    /** Renders sample 0 of every channel, then sample 1 of every channel, ... with the same
+        arithmetic as render on each in that order (one DC-blocker state runs across the channels). */
+    void renderInterleaved (float* const* channels, int numChannels, int numSamples) noexcept;
+
     /** The clip cascade's curve on its own (no state). */
     static float clipCurve (float v) noexcept;
 
@@ -122,7 +126,8 @@ public:
     float satClipCascade (float v);
 
     /** Three biased sine passes with even powers (asymmetric, even harmonics), DC removed by
-        the stage's one-pole low-pass at 0.5 Hz, then +4 dB. Updates the DC-blocker state. */
+        the stage's one-pole low-pass at 0.5 Hz, then +4 dB. Updates the DC-blocker state. The
+        sines are SaturationCurves::sine, within two units in the last place of the library's. */
     float satStageCascade (float v);
 
     /** The DC blocker used by the stage cascade. */
@@ -138,6 +143,9 @@ private:
     static const CascadeFunction cascadeFunctions[2];
 
     void updateCoefficients() noexcept;
+
+    // the stage cascade's last step: the DC blocker's output subtracted, then +4 dB
+    float blockDC (float curve) noexcept;
 
     // the DC blocker's corner: a one-pole low-pass at 0.5 Hz, subtracted from the signal
     static constexpr double dcBlockerCornerHz = 0.5;

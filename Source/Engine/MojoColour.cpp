@@ -54,12 +54,8 @@ void MojoColour::process (juce::AudioBuffer<float>& buffer)
     // the second stages keep one state for all channels, so they visit the samples interleaved
     StageRendering::stateless ({ &driven1 }, juce::dsp::AudioBlock<float> (drivenCopy));
     StageRendering::stateless ({ &reference1 }, juce::dsp::AudioBlock<float> (referenceCopy));
-    for (int i = 0; i < n; ++i)
-        for (int ch = 0; ch < channels; ++ch)
-        {
-            driven2.render (drivenCopy.getWritePointer (ch)[i]);
-            reference2.render (referenceCopy.getWritePointer (ch)[i]);
-        }
+    StageRendering::interleaved (driven2, juce::dsp::AudioBlock<float> (drivenCopy));
+    StageRendering::interleaved (reference2, juce::dsp::AudioBlock<float> (referenceCopy));
 
     for (int ch = 0; ch < channels; ++ch)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../DSP/SaturationCurves.h"
 #include "../DSP/SaturationStage.h"
 
 #include <JuceHeader.h>
@@ -21,20 +22,37 @@ inline void channelByChannel (SaturationStage& stage, juce::dsp::AudioBlock<floa
     the same samples as chaining them sample by sample, and lets the curve run vectorised. */
 inline void stateless (std::initializer_list<SaturationStage*> stages, juce::dsp::AudioBlock<float> block)
 {
+    // the amounts of the stages that are on, in order; one pass over each channel runs them all
+    float amounts[16];
+    int numAmounts = 0;
     for (auto* stage : stages)
     {
         jassert (stage->getCascadeMode() == SaturationStage::clipCascade);
-        for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-            stage->renderBlock (block.getChannelPointer (ch), (int) block.getNumSamples());
+        jassert (numAmounts < 16);
+        if (stage->getRender() == &SaturationStage::satRender && numAmounts < 16)
+            amounts[numAmounts++] = stage->getAmount();
     }
+
+    if (numAmounts > 0)
+        for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+            SaturationCurves::blendClipCascades (block.getChannelPointer (ch), (int) block.getNumSamples(), amounts, numAmounts);
 }
 
 /** Sample 0 of every channel, then sample 1 of every channel, ... through one stage. */
 inline void interleaved (SaturationStage& stage, juce::dsp::AudioBlock<float> block)
 {
-    const auto channels = block.getNumChannels();
-    for (size_t i = 0; i < block.getNumSamples(); ++i)
-        for (size_t ch = 0; ch < channels; ++ch)
-            stage.render (block.getChannelPointer (ch)[i]);
+    float* channels[8];
+    const auto numChannels = (int) block.getNumChannels();
+    if (numChannels > 8)
+    {
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
+            for (int ch = 0; ch < numChannels; ++ch)
+                stage.render (block.getChannelPointer ((size_t) ch)[i]);
+        return;
+    }
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        channels[ch] = block.getChannelPointer ((size_t) ch);
+    stage.renderInterleaved (channels, numChannels, (int) block.getNumSamples());
 }
 } // namespace StageRendering

@@ -21,32 +21,6 @@ std::vector<float> testSignal (int n, float scale)
 
 } // namespace
 
-TEST (SaturationCurves, SineStaysWithinTwoUnitsOfTheLibrarysOverItsReductionRange)
-{
-    // the polynomial's error is absolute near the zeros of sin, relative elsewhere
-    for (const auto range : { 1.0f, 4.0f, 100.0f, 8192.0f })
-    {
-        float worst = 0.0f;
-        for (int k = 0; k <= 200000; ++k)
-        {
-            const auto x = range * (2.0f * (float) k / 200000.0f - 1.0f);
-            const auto reference = (float) std::sin ((double) x);
-            const auto error = std::abs (SaturationCurves::sine (x) - reference);
-            worst = std::max (worst, error / std::max (std::abs (reference), 0.5f));
-        }
-        EXPECT_LT (worst, 2.5f * std::numeric_limits<float>::epsilon()) << "range ±" << range;
-    }
-}
-
-TEST (SaturationCurves, SineOutsideTheReductionRangeIsTheLibrarys)
-{
-    for (const auto x : { 8193.0f, -1.0e6f, 3.0e38f })
-        EXPECT_EQ (SaturationCurves::sine (x), std::sin (x)) << x;
-
-    EXPECT_TRUE (std::isnan (SaturationCurves::sine (std::numeric_limits<float>::quiet_NaN())));
-    EXPECT_TRUE (std::isnan (SaturationCurves::sine (std::numeric_limits<float>::infinity())));
-}
-
 TEST (SaturationCurves, ClipCascadeIsTheThreePassCubic)
 {
     // 1.5·a - 0.5·a³ three times after a clamp to ±1, then -4 dB
@@ -63,7 +37,7 @@ TEST (SaturationCurves, ClipCascadeIsTheThreePassCubic)
 TEST (SaturationCurves, BlocksGiveTheSamplesOfThePerSampleCurves)
 {
     // every build of the block functions must agree with the per-sample ones, also in odd lengths
-    // and where a sample is too large for the polynomial sine or is not a number
+    // and where a sample is huge or not a number
     for (const auto n : { 1, 7, 64, 513 })
     {
         auto x = testSignal (n, 3.0f);

@@ -12,12 +12,9 @@ namespace SaturationCurves
 /** Clamp to ±1, three passes of 1.5·a - 0.5·a³, then -4 dB; output within ±0.631. */
 float clipCascade (float v) noexcept;
 
-/** The stage cascade before its DC blocker: three biased sine passes with even powers. */
+/** The stage cascade before its DC blocker: three biased sine passes with even powers (the
+    library's sine). */
 float stageCurve (float v) noexcept;
-
-/** sin (x) to within about two units in the last place of a float for |x| up to 8192 (a
-    polynomial after reduction by pi/2), and the library's sine beyond. */
-float sine (float x) noexcept;
 
 /** Runs clip-cascade stages in order over a run of samples, in place: for each amount a,
     x := (1 - a)·x + clipCascade (a·x). */

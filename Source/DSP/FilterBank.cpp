@@ -142,11 +142,56 @@ void FilterBank::updateNotchPeakFilter2 (float frequency, Balance curve, float q
 
 void FilterBank::process (juce::AudioBuffer<float>& buffer) noexcept
 {
-    const auto channels = juce::jmin (buffer.getNumChannels(), numChannels.load (std::memory_order_relaxed));
-    auto* const* data = buffer.getArrayOfWritePointers();
+    const auto channels = juce::jmin (buffer.getNumChannels(), numChannels.load (std::memory_order_relaxed), (int) sections[0].state.size());
+    const auto n = buffer.getNumSamples();
 
-    for (int stage = 0; stage < numStages; ++stage)
-        sections[(size_t) stage].process (data, channels, buffer.getNumSamples(), bypass[(size_t) stage].load (std::memory_order_relaxed));
+    // The six stages run together on each sample: every stage's recursion is its own chain, so the
+    // processor overlaps them instead of finishing one stage over the block before the next starts.
+    // Each stage does exactly the arithmetic of Section::process.
+    float b0[numStages], b1[numStages], b2[numStages], a1[numStages], a2[numStages];
+    bool bypassed[numStages];
+    for (size_t k = 0; k < (size_t) numStages; ++k)
+    {
+        const auto& c = sections[k].coefficients;
+        b0[k] = c[0].load (std::memory_order_relaxed);
+        b1[k] = c[1].load (std::memory_order_relaxed);
+        b2[k] = c[2].load (std::memory_order_relaxed);
+        a1[k] = c[3].load (std::memory_order_relaxed);
+        a2[k] = c[4].load (std::memory_order_relaxed);
+        bypassed[k] = bypass[k].load (std::memory_order_relaxed);
+    }
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        auto* data = buffer.getWritePointer (ch);
+        float s1[numStages], s2[numStages];
+        for (size_t k = 0; k < (size_t) numStages; ++k)
+        {
+            s1[k] = sections[k].state[(size_t) ch][0];
+            s2[k] = sections[k].state[(size_t) ch][1];
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            auto x = data[i];
+#if defined(__GNUC__)
+ #pragma GCC unroll 6
+#endif
+            for (int k = 0; k < numStages; ++k)
+            {
+                const auto y = b0[k] * x + s1[k];
+                s1[k] = b1[k] * x - a1[k] * y + s2[k];
+                s2[k] = b2[k] * x - a2[k] * y;
+
+                // a bypassed stage keeps its state running but hands its input on unchanged
+                x = bypassed[k] ? x : y;
+            }
+            data[i] = x;
+        }
+
+        for (size_t k = 0; k < (size_t) numStages; ++k)
+            sections[k].state[(size_t) ch] = { s1[k], s2[k] };
+    }
 }
 
 std::array<float, 5> FilterBank::getCoefficients (int stage) const noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../DSP/SaturationStage.h"
+#include "../DSP/StateVariableFilter.h"
 #include "EngineSettings.h"
 
 #include <JuceHeader.h>
@@ -21,6 +22,6 @@ public:
 
 private:
     SaturationStage stage;
-    juce::dsp::StateVariableTPTFilter<float> lowPass, highPass;
+    StateVariableFilter lowPass, highPass;
     juce::AudioBuffer<float> copy;
 };

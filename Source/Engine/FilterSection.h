@@ -2,6 +2,7 @@
 
 #include "../DSP/ResonancePeak.h"
 #include "../DSP/SaturationStage.h"
+#include "../DSP/StateVariableFilter.h"
 #include "../DSP/FilterBank.h"
 #include "EngineSettings.h"
 #include "FilterFrequencies.h"
@@ -67,7 +68,7 @@ private:
     float highCutTop = 24000.0f;
 
     FilterBank filterBank;
-    juce::dsp::StateVariableTPTFilter<float> highPassA, highPassB, lowPassA, lowPassB;
+    StateVariableFilter highPassA, highPassB, lowPassA, lowPassB;
     ResonancePeak lowCutPeak, highCutPeak;
     std::atomic<int> bandOneCurve { 0 }, bandTwoCurve { 0 };
     std::atomic<float> bandOneQ { 1.0f }, bandTwoQ { 1.0f };

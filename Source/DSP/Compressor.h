@@ -10,9 +10,9 @@
     A feed-forward compressor: a ballistics detector (peak or RMS, one smoothed
     level per channel) followed by a hard-knee gain law.
 
-    Settings may be written from the parameter thread while the audio thread
-    processes: every setting and derived value is an atomic read once per sample,
-    so a change is heard from the next sample processed after the write.
+    Settings may be written from another thread while the audio thread processes:
+    every setting and derived value is an atomic, read once per processed block (once
+    per sample by the per-sample calls), so a change is heard from the next block.
     The detector levels are touched only by the audio thread and by prepare/reset.
 
     With a ratio of 1 the gain is exactly 1 for every sample.
@@ -83,7 +83,8 @@ public:
     /** Clears the detector levels. */
     void reset() noexcept { std::fill (yold.begin(), yold.end(), SampleType (0)); }
 
-    /** Compresses every channel of the block in place; a bypassed context is left untouched. */
+    /** Compresses every channel of the block in place; a bypassed context is left untouched.
+        The settings are read once for the block; each sample takes the steps of processSample. */
     void process (const juce::dsp::ProcessContextReplacing<SampleType>& context) noexcept
     {
         if (context.isBypassed)
@@ -95,13 +96,51 @@ public:
 
         jassert (numChannels <= yold.size());
 
+        const auto settings = readSettings();
+        const auto gainThreshold = threshold.load (relaxed);
+        const auto levelScale = thresholdInverse.load (relaxed);
+        const auto exponent = ratioInverse.load (relaxed) - SampleType (1);
+        bool rising = releasing.load (relaxed) == 0;
+        auto gain = (SampleType) lastGain.load (relaxed);
+
         for (size_t channel = 0; channel < numChannels; ++channel)
         {
             auto* samples = block.getChannelPointer (channel);
+            auto y = yold[channel];
 
             for (size_t i = 0; i < numSamples; ++i)
-                samples[i] = processSample ((int) channel, samples[i]);
+            {
+                const auto x = samples[i];
+                const auto level = settings.detect (x, y, rising);
+                gain = level < gainThreshold ? SampleType (1) : std::pow (level * levelScale, exponent);
+                samples[i] = x * gain;
+            }
+
+            yold[channel] = y;
         }
+
+        if (numSamples > 0 && numChannels > 0)
+        {
+            lastGain.store ((float) gain, relaxed);
+            releasing.store (rising ? 0 : 1, relaxed);
+        }
+    }
+
+    /** Runs the detector alone over a run of one channel's samples, replacing each sample with the
+        level the detector reaches there (the steps of processDetector, settings read once). */
+    void processDetector (int channel, SampleType* samples, int numSamples) noexcept
+    {
+        jassert (juce::isPositiveAndBelow (channel, yold.size()));
+
+        const auto settings = readSettings();
+        auto& y = yold[(size_t) channel];
+        bool rising = releasing.load (relaxed) == 0;
+
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = settings.detect (samples[i], y, rising);
+
+        if (numSamples > 0)
+            releasing.store (rising ? 0 : 1, relaxed);
     }
 
     /** Compresses one sample of one channel; the same steps as process. */
@@ -164,6 +203,27 @@ public:
 
 private:
     static constexpr auto relaxed = std::memory_order_relaxed;
+
+    // the detector's settings, read once for a run of samples
+    struct DetectorSettings
+    {
+        bool rms;
+        SampleType attack, release;
+
+        // the steps of processDetector on one sample: updates the level y and the rising flag
+        SampleType detect (SampleType x, SampleType& y, bool& rising) const noexcept
+        {
+            const auto r = rms ? x * x : std::abs (x);
+            rising = r > y;
+            y = (y - r) * (rising ? attack : release) + r;
+            return rms ? std::sqrt (y) : y;
+        }
+    };
+
+    DetectorSettings readSettings() const noexcept
+    {
+        return { levelType.load (relaxed) == LevelCalculationType::RMS, cteAT.load (relaxed), cteRL.load (relaxed) };
+    }
 
     static_assert (std::atomic<SampleType>::is_always_lock_free, "settings must be lock-free atomics");
 

@@ -174,7 +174,7 @@ void EnvelopeModulation::moveFollowerTwoTarget (const EngineSettings& s, float e
     smoother.setTargetValue (t);
 }
 
-float EnvelopeModulation::averageGainReductionDb (Compressor<double>& follower, const juce::AudioBuffer<double>& detector, int n)
+float EnvelopeModulation::averageGainReductionDb (Compressor<double>& follower, juce::AudioBuffer<double>& detector, int n)
 {
     // the average gain reduction in dB over the active channels
     double sum = 0.0;
@@ -186,16 +186,18 @@ float EnvelopeModulation::averageGainReductionDb (Compressor<double>& follower, 
             continue;
 
         ++active;
-        auto* x = detector.getReadPointer (ch);
         const auto threshold = follower.getThresholdLinear();
         const auto thresholdInverse = follower.getThresholdInverse();
         const auto exponent = follower.getRatioInverse() - 1.0;
 
-        // the gain (level / threshold)^(1/ratio - 1) in dB, taken straight from the logarithm;
-        // only its average is used, the compressed detector signal is not
+        // the detector's levels replace the detector signal, which is not used again; the gain
+        // (level / threshold)^(1/ratio - 1) in dB is taken straight from the logarithm
+        auto* levels = detector.getWritePointer (ch);
+        follower.processDetector (ch, levels, n);
+
         for (int i = 0; i < n; ++i)
         {
-            const auto level = follower.processDetector (ch, x[i]);
+            const auto level = levels[i];
             const auto dB = level < threshold ? 0.0 : exponent * 20.0 * std::log10 (level * thresholdInverse);
             sum += juce::jmax (dB, -100.0);
         }

@@ -41,7 +41,7 @@ private:
     void setAmounts (const EngineSettings& settings);
     void moveFollowerOneTarget (const EngineSettings& settings, float envelope, int numSamples, FilterFrequencies& frequencies);
     void moveFollowerTwoTarget (const EngineSettings& settings, float envelope, int numSamples, FilterFrequencies& frequencies, float highCutUpperLimit);
-    static float averageGainReductionDb (Compressor<double>& follower, const juce::AudioBuffer<double>& detector, int numSamples);
+    static float averageGainReductionDb (Compressor<double>& follower, juce::AudioBuffer<double>& detector, int numSamples);
 
     // the Mu compressors, then the followers, in their order of construction
     Compressor<double> muCompressorOne, muCompressorTwo, followerOne, followerTwo;

@@ -34,8 +34,15 @@ private:
         int current = 0, target = 0, countdown = 0, step = 0, rampLength = 0;
     };
 
+    // the delay in whole samples for a glide value, at most the ring's reach
+    static int samplesFor (int tenThousandths) noexcept { return juce::jlimit (0, maximumDelay, tenThousandths / 10000); }
+
+    static constexpr int maximumDelay = 44101;
+    static constexpr int ringSize = maximumDelay + 1;
+
     int sampleRate = 44100;
-    juce::dsp::DelayLine<double, juce::dsp::DelayLineInterpolationTypes::None> delayLine { 44101 };
+    juce::AudioBuffer<float> ring; // one ring per channel, written in step
+    int writePosition = 0;
     juce::uint32 channels = 0;
     IntegerSmoother smoother;
 };

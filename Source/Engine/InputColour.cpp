@@ -30,7 +30,7 @@ void InputColour::process (const EngineSettings& s, juce::AudioBuffer<float>& bu
         return;
     }
 
-    if (auto* os = s.oversampling ? oversampler.getFrameworkOversampler (s.oversamplingSelector) : nullptr)
+    if (auto* os = s.oversampling ? oversampler.getHalfBandOversampler (s.oversamplingSelector) : nullptr)
     {
         juce::dsp::AudioBlock<float> block (buffer);
         StageRendering::interleaved (stage, os->processSamplesUp (block));

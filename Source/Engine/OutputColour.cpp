@@ -36,7 +36,7 @@ void OutputColour::process (const EngineSettings& s, juce::AudioBuffer<float>& b
             return;
         }
 
-        if (auto* os = oversampler.getFrameworkOversampler (s.oversamplingSelector))
+        if (auto* os = oversampler.getHalfBandOversampler (s.oversamplingSelector))
         {
             juce::dsp::AudioBlock<float> block (buffer);
             StageRendering::stateless ({ &colourA, &colourB }, os->processSamplesUp (block));

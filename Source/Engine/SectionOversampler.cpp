@@ -4,8 +4,8 @@
 
 SectionOversampler::SectionOversampler (int numChannels)
 {
-    for (size_t k = 0; k < framework.size(); ++k)
-        framework[k] = std::make_unique<juce::dsp::Oversampling<float>> ((size_t) numChannels, k + 1, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
+    for (size_t k = 0; k < halfBand.size(); ++k)
+        halfBand[k] = std::make_unique<HalfBandOversampler> ((size_t) numChannels, k + 1);
 }
 
 void SectionOversampler::prepare (double rate, int blockSize, int inputs, int outputs)
@@ -13,7 +13,7 @@ void SectionOversampler::prepare (double rate, int blockSize, int inputs, int ou
     sampleRate = (int) rate;
 
     float longestLatency = 0.0f;
-    for (auto& os : framework)
+    for (auto& os : halfBand)
     {
         os->initProcessing ((size_t) blockSize);
         longestLatency = juce::jmax (longestLatency, os->getLatencyInSamples());
@@ -24,17 +24,17 @@ void SectionOversampler::prepare (double rate, int blockSize, int inputs, int ou
     dryDelay.prepare ({ rate, (juce::uint32) blockSize, (juce::uint32) juce::jmax (1, inputs) }, (int) std::ceil (longestLatency) + 1);
 }
 
-juce::dsp::Oversampling<float>* SectionOversampler::getFrameworkOversampler (float type) const noexcept
+HalfBandOversampler* SectionOversampler::getHalfBandOversampler (float type) const noexcept
 {
     const auto index = DerivedSettings::frameworkOversamplerIndex (type, sampleRate);
-    return index < 0 ? nullptr : framework[(size_t) index].get();
+    return index < 0 ? nullptr : halfBand[(size_t) index].get();
 }
 
 float SectionOversampler::getLatency (float type) const noexcept
 {
     if ((int) type == (int) OversamplingType::intelligent)
         return own.getLatencyInSamples();
-    auto* os = getFrameworkOversampler (type);
+    auto* os = getHalfBandOversampler (type);
     return os != nullptr ? os->getLatencyInSamples() : 0.0f;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../DSP/AlignmentDelay.h"
+#include "../DSP/HalfBandOversampler.h"
 #include "../DSP/HoldOversampler.h"
 #include "EngineSettings.h"
 
@@ -12,7 +13,7 @@
 /**
     The oversamplers of one oversampled section, all built and prepared up front so that switching
     the type on the audio thread never allocates: the product's own ×2 ("Intel."), and the
-    framework's half-band oversamplers ×2 (Vintage), ×4 and ×8 (HD). Also the delay that keeps
+    half-band oversamplers ×2 (Vintage), ×4 and ×8 (HD), which give the framework's. Also the delay that keeps
     the dry path aligned with the section's latency.
 */
 class SectionOversampler
@@ -23,8 +24,8 @@ public:
     /** Prepares every oversampler and the dry delay (allocates). */
     void prepare (double sampleRate, int maximumBlockSize, int numInputChannels, int numOutputChannels);
 
-    /** The framework oversampler a type uses at the prepared rate, or nullptr (Intel., or HD above 96 kHz). */
-    juce::dsp::Oversampling<float>* getFrameworkOversampler (float typeSelector) const noexcept;
+    /** The half-band oversampler a type uses at the prepared rate, or nullptr (Intel., or HD above 96 kHz). */
+    HalfBandOversampler* getHalfBandOversampler (float typeSelector) const noexcept;
 
     /** The section's latency in base-rate samples for a type. */
     float getLatency (float typeSelector) const noexcept;
@@ -40,6 +41,6 @@ public:
 
 private:
     int sampleRate = 44100;
-    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 3> framework;
+    std::array<std::unique_ptr<HalfBandOversampler>, 3> halfBand;
     AlignmentDelay dryDelay;
 };

@@ -60,7 +60,7 @@ void addBuffer (juce::AudioBuffer<float>& destination, const juce::AudioBuffer<f
         destination.addFrom (ch, 0, source, ch, 0, destination.getNumSamples());
 }
 
-void setCutoff (juce::dsp::StateVariableTPTFilter<float>& filter, float frequency, int sampleRate)
+void setCutoff (StateVariableFilter& filter, float frequency, int sampleRate)
 {
     // a corner at or above Nyquist has no meaning for the TPT design
     filter.setCutoffFrequency (juce::jlimit (1.0f, 0.499f * (float) sampleRate, frequency));

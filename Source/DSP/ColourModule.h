@@ -2,6 +2,8 @@
 
 #include <JuceHeader.h>
 
+#include "DSP/StateVariableFilter.h"
+
 #include "DSP/BandLimitFilter.h"
 #include "DSP/DryWetMixer.h"
 #include "DSP/DriftSource.h"
@@ -171,7 +173,7 @@ private:
     SaturationStage diStage;
 
     BandLimitFilter bandLimitFilter;
-    juce::dsp::StateVariableTPTFilter<float> diHighpassFilter, highShelfFilter, secondShelfFilter;
+    StateVariableFilter diHighpassFilter, highShelfFilter, secondShelfFilter;
     OutputGain trimGain, inMidSideGain, outMidSideGain, outputGain, highShelfGain, secondShelfGain;
     DryWetMixer mixer;
 

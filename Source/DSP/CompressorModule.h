@@ -2,6 +2,8 @@
 
 #include <JuceHeader.h>
 
+#include "DSP/StateVariableFilter.h"
+
 #include "DSP/DryWetMixer.h"
 #include "DSP/TwoSectionEqualiser.h"
 #include "DSP/DriftSource.h"
@@ -204,7 +206,7 @@ private:
     OutputGain inputGain, outputGain, masterGain;
     DryWetMixer mixer;
     TwoSectionEqualiser mainEqualiser, detectorEqualiser;
-    juce::dsp::StateVariableTPTFilter<float> detectorHighpass;
+    StateVariableFilter detectorHighpass;
     AlignmentDelay lookAheadDelay, dryLookAheadDelay;
 
     juce::AudioBuffer<float> mainBuffer, detectorBuffer;

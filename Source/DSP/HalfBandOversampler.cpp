@@ -1,12 +1,7 @@
 #include "DSP/HalfBandOversampler.h"
+#include "DSP/VectorDispatch.h"
 
 #include <cstring>
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && ! defined(VESSIN_NO_SIMD_DISPATCH)
- #define VESSIN_DISPATCHED __attribute__ ((target_clones ("avx512f", "avx2", "default")))
-#else
- #define VESSIN_DISPATCHED
-#endif
 
 namespace
 {

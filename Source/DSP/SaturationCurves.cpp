@@ -1,14 +1,8 @@
 #include "DSP/SaturationCurves.h"
+#include "DSP/VectorDispatch.h"
 
 #include <algorithm>
 #include <cmath>
-
-// one build per instruction set, chosen at load time (GCC and Clang on x86-64)
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && ! defined(VESSIN_NO_SIMD_DISPATCH)
- #define VESSIN_DISPATCHED __attribute__ ((target_clones ("avx512f", "avx2", "default")))
-#else
- #define VESSIN_DISPATCHED
-#endif
 
 namespace
 {

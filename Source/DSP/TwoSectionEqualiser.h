@@ -2,6 +2,8 @@
 
 #include <JuceHeader.h>
 
+#include "DSP/StateVariableFilter.h"
+
 /**
     The two-section equaliser of the compressor module, used on its main and its detector
     path. Each section adds a gained, filtered copy of the input to the signal: the low
@@ -42,7 +44,7 @@ public:
     void process (juce::AudioBuffer<float>& buffer, const Sections& sections);
 
 private:
-    using Filter = juce::dsp::StateVariableTPTFilter<float>;
+    using Filter = StateVariableFilter;
 
     static void addSection (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& section, Filter& filter, float gainDb);
 

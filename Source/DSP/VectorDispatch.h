@@ -1,0 +1,11 @@
+#pragma once
+
+/** Marks a function that is built once per instruction set (AVX-512, AVX2 and the x86-64
+    baseline) and picked for the running CPU when the library loads (GCC and Clang on x86-64).
+    Files with such functions are built without fused multiply-adds, so every build gives the
+    same samples. */
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && ! defined(VESSIN_NO_SIMD_DISPATCH)
+ #define VESSIN_DISPATCHED __attribute__ ((target_clones ("avx512f", "avx2", "default")))
+#else
+ #define VESSIN_DISPATCHED
+#endif

@@ -324,3 +324,44 @@ TEST (DecimatorRun, UninitialisedWritesSilence)
     for (float y : output)
         EXPECT_EQ (y, 0.0f);
 }
+
+TEST (DecimatorRun, RunsOfAnyLengthGiveTheDirectSum)
+{
+    // each output is the sum over the last `length` inputs, oldest at tap 0, products in single
+    // precision added in double from tap 0 on; runs longer than the decimator's inner pass, of
+    // one sample, and ratios other than 2
+    for (const unsigned ratio : { 2u, 3u })
+    {
+        Decimator decimator;
+        decimator.initialize (48000.0, 0.43 * 48000.0, ratio, 80);
+        const auto& taps = decimator.getCoefficients();
+        const auto length = taps.size();
+
+        juce::Random random (3);
+        std::vector<float> all;
+        std::vector<float> output;
+        std::size_t produced = 0;
+
+        for (const unsigned long count : { 700ul, 1ul, 33ul, 256ul, 257ul })
+        {
+            std::vector<float> input (count * ratio);
+            for (auto& x : input)
+                x = 2.0f * random.nextFloat() - 1.0f;
+            all.insert (all.end(), input.begin(), input.end());
+            output.resize (produced + count);
+            decimator.decimate (input.data(), output.data() + produced, count);
+            produced += count;
+        }
+
+        for (std::size_t i = 0; i < produced; ++i)
+        {
+            double sum = 0.0;
+            for (std::size_t k = 0; k < length; ++k)
+            {
+                const auto index = (long) ((i + 1) * ratio) - (long) length + (long) k;
+                sum += static_cast<double> ((index >= 0 ? all[(size_t) index] : 0.0f) * taps[k]);
+            }
+            ASSERT_EQ (output[i], static_cast<float> (sum)) << "ratio " << ratio << ", output " << i;
+        }
+    }
+}

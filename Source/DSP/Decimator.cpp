@@ -1,7 +1,38 @@
 #include "DSP/Decimator.h"
+#include "DSP/VectorDispatch.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr unsigned long chunk = 256; // output samples per pass over the phases
+constexpr int lanes = 16;
+
+/** out[i] = sum over k of (double) (phase[k mod ratio][i + k / ratio] · taps[k]), k from 0 up,
+    for i = 0 … count - 1; phase p starts at phases + p · stride and is readable a whole number of
+    lanes beyond what the sums need. */
+VESSIN_DISPATCHED
+void decimatedSums (const float* phases, std::size_t stride, std::uint32_t ratio, const float* taps, std::size_t length, float* out, unsigned long count) noexcept
+{
+    for (unsigned long start = 0; start < count; start += lanes)
+    {
+        double sum[lanes] = {};
+        for (std::size_t k = 0; k < length; ++k)
+        {
+            const auto c = taps[k];
+            const auto* x = phases + (k % ratio) * stride + start + k / ratio;
+            for (int j = 0; j < lanes; ++j)
+                sum[j] += static_cast<double> (x[j] * c);
+        }
+
+        const auto n = std::min ((unsigned long) lanes, count - start);
+        for (unsigned long j = 0; j < n; ++j)
+            out[start + j] = static_cast<float> (sum[j]);
+    }
+}
+} // namespace
 
 void Decimator::initialize (double newSampleRate, double cutoff, unsigned newRatio, unsigned order)
 {
@@ -16,8 +47,8 @@ void Decimator::initialize (double newSampleRate, double cutoff, unsigned newRat
     designOrder = n;
     leadingZeros = ratio - (taps % ratio); // a whole number of ratio-sized groups
     coefficients.assign (taps + leadingZeros, 0.0f);
-    history.assign (coefficients.size(), 0.0f);
-    position = 0;
+    phaseStride = coefficients.size() / ratio - 1 + chunk + lanes;
+    phases.assign (phaseStride * ratio, 0.0f);
 
     // transition centred half-way between the output Nyquist frequency and the cutoff
     const double wc = 2.0 * pi * ((sampleRate / 2.0 + cutoff) / 2.0) / (ratio * sampleRate);
@@ -58,36 +89,37 @@ void Decimator::decimate (const float* input, float* output, unsigned long count
         return;
     }
 
-    const float* taps = coefficients.data();
-    float* ring = history.data();
+    // each output sample meets the last `length` inputs, the oldest at tap 0
+    const auto kept = length / ratio - 1;
 
-    for (unsigned long i = 0; i < count; ++i)
+    for (unsigned long done = 0; done < count;)
     {
-        // the length is a multiple of the ratio, so a group never straddles the end of the ring
-        for (std::uint32_t r = 0; r < ratio; ++r)
-            ring[position++] = *input++;
+        const auto n = std::min (chunk, count - done);
 
-        if (position == length)
-            position = 0;
+        for (std::uint32_t p = 0; p < ratio; ++p)
+        {
+            auto* phase = phases.data() + p * phaseStride;
+            for (unsigned long i = 0; i < n; ++i)
+                phase[kept + i] = input[i * ratio + p];
+        }
 
-        // tap 0 meets the oldest sample, which sits at the write position
-        const auto firstPart = length - position;
-        double acc = 0.0;
+        decimatedSums (phases.data(), phaseStride, ratio, coefficients.data(), length, output, n);
 
-        for (std::size_t k = 0; k < firstPart; ++k)
-            acc += static_cast<double> (ring[position + k] * taps[k]);
+        for (std::uint32_t p = 0; p < ratio; ++p)
+        {
+            auto* phase = phases.data() + p * phaseStride;
+            std::memmove (phase, phase + n, sizeof (float) * kept);
+        }
 
-        for (std::size_t k = firstPart; k < length; ++k)
-            acc += static_cast<double> (ring[k - firstPart] * taps[k]);
-
-        output[i] = static_cast<float> (acc);
+        input += n * ratio;
+        output += n;
+        done += n;
     }
 }
 
 void Decimator::reset() noexcept
 {
-    std::fill (history.begin(), history.end(), 0.0f);
-    position = 0;
+    std::fill (phases.begin(), phases.end(), 0.0f);
 }
 
 double Decimator::getLatencyInSamples() const noexcept

@@ -5,9 +5,10 @@
 
 /** Windowed-sinc (Blackman) low-pass that reduces the sample rate by an integer ratio.
 
-    The taps are preceded by zero taps so that the filter length is a multiple of the ratio;
-    the input history is a ring of that length, written a group of `ratio` samples at a time.
-    Products are taken in single precision and summed in double.
+    The taps are preceded by zero taps so that the filter length is a multiple of the ratio.
+    Products are taken in single precision and summed in double, tap 0 first. The input is kept
+    split into its `ratio` phases, so that the sums of many output samples are taken side by side
+    in vector lanes (builds for AVX-512, AVX2 and the x86-64 baseline, picked at load time).
 */
 class Decimator
 {
@@ -57,6 +58,8 @@ private:
     unsigned designOrder = 0;
     std::size_t leadingZeros = 0;
     std::vector<float> coefficients;
-    std::vector<float> history;
-    std::size_t position = 0;
+
+    // per phase: the last length / ratio - 1 inputs, then a chunk of new ones (and lane padding)
+    std::vector<float> phases;
+    std::size_t phaseStride = 0;
 };

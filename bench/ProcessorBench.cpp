@@ -92,6 +92,7 @@ const Settings everythingOn {
 };
 
 void defaults (benchmark::State& state) { runProcessor (state, {}, (int) state.range (0)); }
+void feature (benchmark::State& state, Settings settings) { runProcessor (state, settings, 512); }
 void allOn (benchmark::State& state) { runProcessor (state, everythingOn, 512); }
 
 void oversampling (benchmark::State& state)
@@ -101,6 +102,16 @@ void oversampling (benchmark::State& state)
 } // namespace
 
 BENCHMARK (defaults)->Arg (512)->Name ("processBlock/defaults");
+
+// one feature at a time, the rest at its default
+BENCHMARK_CAPTURE (feature, slopes_24dB, Settings { { Param::lowCutFrequency, 100.0f }, { Param::highCutFrequency, 5000.0f }, { Param::lowCutSlope, 1.0f }, { Param::highCutSlope, 1.0f } })->Name ("processBlock/feature/slopes_24dB");
+BENCHMARK_CAPTURE (feature, one_band, Settings { { Param::bandOneOn, 1.0f }, { Param::bandOneFrequency, 1000.0f } })->Name ("processBlock/feature/one_band");
+BENCHMARK_CAPTURE (feature, one_envelope, Settings { { Param::followerOneOn, 1.0f }, { Param::followerOneAmount, 0.5f } })->Name ("processBlock/feature/one_envelope");
+BENCHMARK_CAPTURE (feature, drive_50, Settings { { Param::drive, 0.5f } })->Name ("processBlock/feature/drive_50");
+BENCHMARK_CAPTURE (feature, overdrive, Settings { { Param::overdrive, 1.0f } })->Name ("processBlock/feature/overdrive");
+BENCHMARK_CAPTURE (feature, mu, Settings { { Param::mu, 1.0f } })->Name ("processBlock/feature/mu");
+BENCHMARK_CAPTURE (feature, side_chain, Settings { { Param::sideChain, 1.0f } })->Name ("processBlock/feature/side_chain");
+BENCHMARK_CAPTURE (feature, delay, Settings { { Param::wetDelay, 20.0f } })->Name ("processBlock/feature/delay");
 BENCHMARK (allOn)->Name ("processBlock/everything_on_HD");
 BENCHMARK (oversampling)->DenseRange (0, 2)->ArgName ("type")->Name ("processBlock/oversampling");
 BENCHMARK (defaults)->RangeMultiplier (2)->Range (32, 4096)->ArgName ("block")->Name ("processBlock/defaults_block");

@@ -393,15 +393,8 @@ void ColourModule::renderSaturatorStages (juce::dsp::AudioBlock<float> block)
 
     // the clip cascade keeps no state, so stage A may finish the block before stage B starts
     for (auto* stage : { &saturationStageA, &saturationStageB })
-    {
-        const auto render = stage->getRender();
         for (size_t ch = 0; ch < channels; ++ch)
-        {
-            auto* samples = block.getChannelPointer (ch);
-            for (size_t i = 0; i < n; ++i)
-                (stage->*render) (samples[i]);
-        }
-    }
+            stage->renderBlock (block.getChannelPointer (ch), (int) n);
 }
 
 void ColourModule::processSaturator (juce::AudioBuffer<float>& buffer)
@@ -486,12 +479,7 @@ void ColourModule::runDIEngine (juce::AudioBuffer<float>& buffer)
     }
 
     // one DC blocker serves every channel, so the channels are visited interleaved
-    const auto render = diStage.getRender();
-    const auto channels = buffer.getNumChannels();
-    auto* const* data = buffer.getArrayOfWritePointers();
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
-        for (int ch = 0; ch < channels; ++ch)
-            (diStage.*render) (data[ch][i]);
+    diStage.renderInterleaved (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
 }
 
 //==============================================================================

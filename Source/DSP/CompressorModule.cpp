@@ -420,13 +420,8 @@ void CompressorModule::renderClassStage (juce::AudioBuffer<float>& buffer, float
     if (stage == nullptr)
         return;
 
-    const auto render = stage->getRender();
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-    {
-        auto* samples = buffer.getWritePointer (ch);
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            (stage->*render) (samples[i]);
-    }
+        stage->renderBlock (buffer.getWritePointer (ch), buffer.getNumSamples());
 }
 
 void CompressorModule::applyLimiterDrift()
@@ -498,13 +493,8 @@ void CompressorModule::process (juce::AudioBuffer<float>& buffer)
 
     const bool vintageColour = modernVintageButton.load() != 0.0f;
     auto& colourStage = vintageColour ? vintageStage : modernStage;
-    const auto colour = colourStage.getRender();
     for (int ch = 0; ch < channels; ++ch)
-    {
-        auto* samples = main.getWritePointer (ch);
-        for (int i = 0; i < n; ++i)
-            (colourStage.*colour) (samples[i]);
-    }
+        colourStage.renderBlock (main.getWritePointer (ch), n);
     main.applyGain (vintageColour ? vintageTrim : modernTrim);
 
     applyLimiterDrift();

@@ -126,20 +126,41 @@ public:
         }
     }
 
-    /** Runs the detector alone over a run of one channel's samples, replacing each sample with the
-        level the detector reaches there (the steps of processDetector, settings read once). */
-    void processDetector (int channel, SampleType* samples, int numSamples) noexcept
+    /** Runs the detector alone over a run of samples of some channels (their indices in
+        channelIndices, each channel's samples in data), replacing each sample with the level the
+        detector reaches there: the steps of processDetector, channel after channel, settings read
+        once. Two channels at a time share one loop, so that their recursions overlap. */
+    void processDetector (const int* channelIndices, SampleType* const* data, int numChannels, int numSamples) noexcept
     {
-        jassert (juce::isPositiveAndBelow (channel, yold.size()));
-
         const auto settings = readSettings();
-        auto& y = yold[(size_t) channel];
         bool rising = releasing.load (relaxed) == 0;
 
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] = settings.detect (samples[i], y, rising);
+        for (int k = 0; k < numChannels; k += 2)
+        {
+            jassert (juce::isPositiveAndBelow (channelIndices[k], yold.size()));
+            auto* first = data[k];
+            auto& yFirst = yold[(size_t) channelIndices[k]];
 
-        if (numSamples > 0)
+            if (k + 1 < numChannels)
+            {
+                jassert (juce::isPositiveAndBelow (channelIndices[k + 1], yold.size()));
+                auto* second = data[k + 1];
+                auto& ySecond = yold[(size_t) channelIndices[k + 1]];
+                bool risingFirst = rising;
+                for (int i = 0; i < numSamples; ++i)
+                {
+                    first[i] = settings.detect (first[i], yFirst, risingFirst);
+                    second[i] = settings.detect (second[i], ySecond, rising);
+                }
+            }
+            else
+            {
+                for (int i = 0; i < numSamples; ++i)
+                    first[i] = settings.detect (first[i], yFirst, rising);
+            }
+        }
+
+        if (numSamples > 0 && numChannels > 0)
             releasing.store (rising ? 0 : 1, relaxed);
     }
 
@@ -215,7 +236,8 @@ private:
         {
             const auto r = rms ? x * x : std::abs (x);
             rising = r > y;
-            y = (y - r) * (rising ? attack : release) + r;
+            const auto coefficient = rising ? attack : release; // a select, not a branch: the input decides it
+            y = (y - r) * coefficient + r;
             return rms ? std::sqrt (y) : y;
         }
     };

@@ -176,32 +176,37 @@ void EnvelopeModulation::moveFollowerTwoTarget (const EngineSettings& s, float e
 
 float EnvelopeModulation::averageGainReductionDb (Compressor<double>& follower, juce::AudioBuffer<double>& detector, int n)
 {
-    // the average gain reduction in dB over the active channels
+    // the average gain reduction in dB over the active channels, those that hear something
+    if (detector.hasBeenCleared() || n <= 0)
+        return 0.0f;
+
+    constexpr int maxChannels = 16;
+    int channels[maxChannels];
+    double* levels[maxChannels];
+    int numActive = 0;
+    for (int ch = 0; ch < detector.getNumChannels() && numActive < maxChannels; ++ch)
+        if (detector.getMagnitude (ch, 0, n) != 0.0)
+        {
+            channels[numActive] = ch;
+            levels[numActive++] = detector.getWritePointer (ch);
+        }
+
+    // the detector's levels replace the detector signal, which is not used again
+    follower.processDetector (channels, levels, numActive, n);
+
+    // the gain (level / threshold)^(1/ratio - 1) in dB, taken straight from the logarithm
+    const auto threshold = follower.getThresholdLinear();
+    const auto thresholdInverse = follower.getThresholdInverse();
+    const auto exponent = follower.getRatioInverse() - 1.0;
     double sum = 0.0;
-    int active = 0;
 
-    for (int ch = 0; ch < detector.getNumChannels(); ++ch)
-    {
-        if (detector.hasBeenCleared() || detector.getMagnitude (ch, 0, n) == 0.0)
-            continue;
-
-        ++active;
-        const auto threshold = follower.getThresholdLinear();
-        const auto thresholdInverse = follower.getThresholdInverse();
-        const auto exponent = follower.getRatioInverse() - 1.0;
-
-        // the detector's levels replace the detector signal, which is not used again; the gain
-        // (level / threshold)^(1/ratio - 1) in dB is taken straight from the logarithm
-        auto* levels = detector.getWritePointer (ch);
-        follower.processDetector (ch, levels, n);
-
+    for (int k = 0; k < numActive; ++k)
         for (int i = 0; i < n; ++i)
         {
-            const auto level = levels[i];
+            const auto level = levels[k][i];
             const auto dB = level < threshold ? 0.0 : exponent * 20.0 * std::log10 (level * thresholdInverse);
             sum += juce::jmax (dB, -100.0);
         }
-    }
 
-    return active > 0 && n > 0 ? (float) (-sum / (double) (active * n)) : 0.0f;
+    return numActive > 0 ? (float) (-sum / (double) (numActive * n)) : 0.0f;
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace
@@ -119,6 +120,46 @@ TEST (SaturationStage, BlockAndInterleavedRenderingMatchPerSampleRendering)
             ASSERT_EQ (blockRight[(size_t) i], expectedRight[(size_t) i]) << "mode " << mode << ", sample " << i;
             ASSERT_EQ (mixedLeft[(size_t) i], alternatingLeft[(size_t) i]) << "mode " << mode << ", sample " << i;
             ASSERT_EQ (mixedRight[(size_t) i], alternatingRight[(size_t) i]) << "mode " << mode << ", sample " << i;
+        }
+    }
+}
+
+TEST (SaturationStage, TwoStagesTogetherGiveWhatEachGivesAlone)
+{
+    constexpr int n = 200;
+    const auto makeStage = [] (SaturationStage::CascadeMode mode, float amount)
+    {
+        auto stage = std::make_unique<SaturationStage>();
+        stage->prepare ({ 48000.0, 512, 2 });
+        stage->setCascadeMode (mode);
+        stage->setAmount (amount);
+        return stage;
+    };
+
+    // both stateful, and one of them a clip cascade (which takes the separate path)
+    for (const auto secondMode : { SaturationStage::stageCascade, SaturationStage::clipCascade })
+    {
+        auto firstTogether = makeStage (SaturationStage::stageCascade, 0.4f), secondTogether = makeStage (secondMode, 0.8f);
+        auto firstAlone = makeStage (SaturationStage::stageCascade, 0.4f), secondAlone = makeStage (secondMode, 0.8f);
+
+        auto a0 = testSignal (n, 1.0f), a1 = testSignal (n + 3, 2.0f), b0 = testSignal (n + 5, 0.7f), b1 = testSignal (n + 7, 1.3f);
+        auto ea0 = a0, ea1 = a1, eb0 = b0, eb1 = b1;
+
+        float* together[] = { a0.data(), a1.data() };
+        float* togetherB[] = { b0.data(), b1.data() };
+        SaturationStage::renderInterleavedTogether (*firstTogether, together, *secondTogether, togetherB, 2, n);
+
+        float* alone[] = { ea0.data(), ea1.data() };
+        float* aloneB[] = { eb0.data(), eb1.data() };
+        firstAlone->renderInterleaved (alone, 2, n);
+        secondAlone->renderInterleaved (aloneB, 2, n);
+
+        for (int i = 0; i < n; ++i)
+        {
+            ASSERT_EQ (a0[(size_t) i], ea0[(size_t) i]) << i;
+            ASSERT_EQ (a1[(size_t) i], ea1[(size_t) i]) << i;
+            ASSERT_EQ (b0[(size_t) i], eb0[(size_t) i]) << i;
+            ASSERT_EQ (b1[(size_t) i], eb1[(size_t) i]) << i;
         }
     }
 }

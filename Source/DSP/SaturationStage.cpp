@@ -125,6 +125,45 @@ void SaturationStage::renderInterleaved (float* const* channels, int numChannels
     }
 }
 
+void SaturationStage::renderInterleavedTogether (SaturationStage& first, float* const* firstChannels, SaturationStage& second, float* const* secondChannels, int numChannels, int n) noexcept
+{
+    const auto isStateful = [] (const SaturationStage& s)
+    {
+        return s.renderIndex.load (std::memory_order_relaxed) == satRenderIndex && s.cascadeMode.load (std::memory_order_relaxed) == stageCascade;
+    };
+
+    if (! isStateful (first) || ! isStateful (second) || numChannels <= 0 || numChannels > maxInterleavedChannels)
+    {
+        first.renderInterleaved (firstChannels, numChannels, n);
+        second.renderInterleaved (secondChannels, numChannels, n);
+        return;
+    }
+
+    // the two DC blockers are independent: stepping them in one loop lets their recursions overlap
+    const auto a = first.amount.load (std::memory_order_relaxed);
+    const auto b = second.amount.load (std::memory_order_relaxed);
+    float firstCurve[maxInterleavedChannels][curveChunk], secondCurve[maxInterleavedChannels][curveChunk];
+
+    for (int start = 0; start < n; start += curveChunk)
+    {
+        const auto count = std::min (curveChunk, n - start);
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            SaturationCurves::stageCurves (firstChannels[ch] + start, firstCurve[ch], count, a);
+            SaturationCurves::stageCurves (secondChannels[ch] + start, secondCurve[ch], count, b);
+        }
+
+        for (int i = 0; i < count; ++i)
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                auto& x = firstChannels[ch][start + i];
+                x = (1.0f - a) * x + first.blockDC (firstCurve[ch][i]);
+                auto& y = secondChannels[ch][start + i];
+                y = (1.0f - b) * y + second.blockDC (secondCurve[ch][i]);
+            }
+    }
+}
+
 float SaturationStage::blockDC (float d) noexcept
 {
     const float z = dcBlocker.processSample (d);

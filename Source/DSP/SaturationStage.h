@@ -113,6 +113,10 @@ public:
         arithmetic as render on each in that order (one DC-blocker state runs across the channels). */
     void renderInterleaved (float* const* channels, int numChannels, int numSamples) noexcept;
 
+    /** renderInterleaved of two stages over two sets of channels, with the samples each gets
+        from it alone; two stage-cascade stages step their DC blockers side by side. */
+    static void renderInterleavedTogether (SaturationStage& first, float* const* firstChannels, SaturationStage& second, float* const* secondChannels, int numChannels, int numSamples) noexcept;
+
     /** The clip cascade's curve on its own (no state). */
     static float clipCurve (float v) noexcept;
 

@@ -54,8 +54,7 @@ void MojoColour::process (juce::AudioBuffer<float>& buffer)
     // the second stages keep one state for all channels, so they visit the samples interleaved
     StageRendering::stateless ({ &driven1 }, juce::dsp::AudioBlock<float> (drivenCopy));
     StageRendering::stateless ({ &reference1 }, juce::dsp::AudioBlock<float> (referenceCopy));
-    StageRendering::interleaved (driven2, juce::dsp::AudioBlock<float> (drivenCopy));
-    StageRendering::interleaved (reference2, juce::dsp::AudioBlock<float> (referenceCopy));
+    SaturationStage::renderInterleavedTogether (driven2, drivenCopy.getArrayOfWritePointers(), reference2, referenceCopy.getArrayOfWritePointers(), channels, n);
 
     for (int ch = 0; ch < channels; ++ch)
     {

@@ -8,7 +8,7 @@
 namespace
 {
 constexpr unsigned long chunk = 256; // output samples per pass over the phases
-constexpr int lanes = 16;
+constexpr int lanes = 32; // several vector accumulators per pass: each sum is a chain of additions
 
 /** out[i] = sum over k of (double) (phase[k mod ratio][i + k / ratio] · taps[k]), k from 0 up,
     for i = 0 … count - 1; phase p starts at phases + p · stride and is readable a whole number of
@@ -19,13 +19,15 @@ void decimatedSums (const float* phases, std::size_t stride, std::uint32_t ratio
     for (unsigned long start = 0; start < count; start += lanes)
     {
         double sum[lanes] = {};
-        for (std::size_t k = 0; k < length; ++k)
-        {
-            const auto c = taps[k];
-            const auto* x = phases + (k % ratio) * stride + start + k / ratio;
-            for (int j = 0; j < lanes; ++j)
-                sum[j] += static_cast<double> (x[j] * c);
-        }
+        const auto groups = length / ratio;
+        for (std::size_t group = 0, k = 0; group < groups; ++group)
+            for (std::uint32_t p = 0; p < ratio; ++p, ++k)
+            {
+                const auto c = taps[k];
+                const auto* x = phases + p * stride + start + group;
+                for (int j = 0; j < lanes; ++j)
+                    sum[j] += static_cast<double> (x[j] * c);
+            }
 
         const auto n = std::min ((unsigned long) lanes, count - start);
         for (unsigned long j = 0; j < n; ++j)

@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr int lanes = 16;
+constexpr int lanes = 64; // several vector accumulators per pass: each sum is a chain of additions
 
 /** The half-band sums of n output samples: out[i] = sum over t of (h[i + t] + h[i + last - t])·fir[2t],
     for t = 0 … numTerms - 1, added in that order from 0. h must hold n + last samples and be

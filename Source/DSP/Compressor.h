@@ -91,39 +91,44 @@ public:
             return;
 
         auto& block = context.getOutputBlock();
-        const auto numChannels = block.getNumChannels();
-        const auto numSamples = block.getNumSamples();
+        jassert (block.getNumChannels() <= yold.size());
 
-        jassert (numChannels <= yold.size());
-
-        const auto settings = readSettings();
-        const auto gainThreshold = threshold.load (relaxed);
-        const auto levelScale = thresholdInverse.load (relaxed);
-        const auto exponent = ratioInverse.load (relaxed) - SampleType (1);
-        bool rising = releasing.load (relaxed) == 0;
-        auto gain = (SampleType) lastGain.load (relaxed);
-
-        for (size_t channel = 0; channel < numChannels; ++channel)
+        auto run = startRun();
+        for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
         {
             auto* samples = block.getChannelPointer (channel);
-            auto y = yold[channel];
-
-            for (size_t i = 0; i < numSamples; ++i)
-            {
-                const auto x = samples[i];
-                const auto level = settings.detect (x, y, rising);
-                gain = level < gainThreshold ? SampleType (1) : std::pow (level * levelScale, exponent);
-                samples[i] = x * gain;
-            }
-
-            yold[channel] = y;
+            auto& y = yold[channel];
+            for (size_t i = 0; i < block.getNumSamples(); ++i)
+                samples[i] = run.compress (samples[i], y);
         }
 
-        if (numSamples > 0 && numChannels > 0)
+        finishRun (run, block.getNumChannels() * block.getNumSamples());
+    }
+
+    /** first.process (context), then second.process (context), with the same samples, states and
+        flags; each sample goes through both compressors at once, so their recursions overlap. */
+    static void processInSeries (Compressor& first, Compressor& second, const juce::dsp::ProcessContextReplacing<SampleType>& context) noexcept
+    {
+        if (context.isBypassed)
+            return;
+
+        auto& block = context.getOutputBlock();
+        jassert (block.getNumChannels() <= first.yold.size() && block.getNumChannels() <= second.yold.size());
+
+        auto one = first.startRun();
+        auto two = second.startRun();
+        for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
         {
-            lastGain.store ((float) gain, relaxed);
-            releasing.store (rising ? 0 : 1, relaxed);
+            auto* samples = block.getChannelPointer (channel);
+            auto& yOne = first.yold[channel];
+            auto& yTwo = second.yold[channel];
+            for (size_t i = 0; i < block.getNumSamples(); ++i)
+                samples[i] = two.compress (one.compress (samples[i], yOne), yTwo);
         }
+
+        const auto count = block.getNumChannels() * block.getNumSamples();
+        first.finishRun (one, count);
+        second.finishRun (two, count);
     }
 
     /** Runs the detector alone over a run of samples of some channels (their indices in
@@ -245,6 +250,37 @@ private:
     DetectorSettings readSettings() const noexcept
     {
         return { levelType.load (relaxed) == LevelCalculationType::RMS, cteAT.load (relaxed), cteRL.load (relaxed) };
+    }
+
+    // the settings of a run of samples, read once, and the flags its last sample leaves
+    struct Run
+    {
+        DetectorSettings detector;
+        SampleType threshold, levelScale, exponent;
+        bool rising;
+        SampleType gain;
+
+        // the steps of processSample on one sample with detector level y
+        SampleType compress (SampleType x, SampleType& y) noexcept
+        {
+            const auto level = detector.detect (x, y, rising);
+            gain = level < threshold ? SampleType (1) : std::pow (level * levelScale, exponent);
+            return x * gain;
+        }
+    };
+
+    Run startRun() const noexcept
+    {
+        return { readSettings(), threshold.load (relaxed), thresholdInverse.load (relaxed), ratioInverse.load (relaxed) - SampleType (1),
+                 releasing.load (relaxed) == 0, (SampleType) lastGain.load (relaxed) };
+    }
+
+    void finishRun (const Run& run, size_t numSamplesRun) noexcept
+    {
+        if (numSamplesRun == 0)
+            return;
+        lastGain.store ((float) run.gain, relaxed);
+        releasing.store (run.rising ? 0 : 1, relaxed);
     }
 
     static_assert (std::atomic<SampleType>::is_always_lock_free, "settings must be lock-free atomics");

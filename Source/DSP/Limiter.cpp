@@ -53,8 +53,7 @@ void Limiter<SampleType>::reset() noexcept
 template <typename SampleType>
 void Limiter<SampleType>::processStages (const juce::dsp::ProcessContextReplacing<SampleType>& context) noexcept
 {
-    firstStage.process (context);
-    secondStage.process (context);
+    Compressor<SampleType>::processInSeries (firstStage, secondStage, context);
 }
 
 template <typename SampleType>

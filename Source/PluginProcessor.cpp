@@ -99,8 +99,7 @@ FilterSetVessinAudioProcessor::FilterSetVessinAudioProcessor()
 
     // the preset list, and the preset at position `patch` as the start-up state of both A/B slots;
     // the build's LV2 manifest writer constructs the processor too, and has no business with presets
-    const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileName();
-    if (executable != "juce_lv2_helper")
+    if (! writesManifestOnly)
     {
         systemConfig = std::make_unique<SystemConfig>();
         FactoryPresetSeeder::seedStandardFolders();
@@ -180,8 +179,10 @@ juce::AudioProcessorEditor* FilterSetVessinAudioProcessor::createEditor()
 
 SystemConfig& FilterSetVessinAudioProcessor::getSystemConfig()
 {
+    // the manifest writer opens an editor too, and must not leave a window-size file behind
     if (systemConfig == nullptr)
-        systemConfig = std::make_unique<SystemConfig>();
+        systemConfig = writesManifestOnly ? std::make_unique<SystemConfig> (juce::File(), SystemConfig::getMachineKey())
+                                          : std::make_unique<SystemConfig>();
     return *systemConfig;
 }
 

@@ -227,6 +227,10 @@ private:
     juce::AudioBuffer<float> workingBuffer, sideChainBuffer, dryBuffer, crossfadeBuffer;
 
     std::unique_ptr<SystemConfig> systemConfig;
+
+    // true in the build's LV2 manifest writer, which constructs the processor and an editor only to
+    // describe them: it reads no presets and writes no files
+    const bool writesManifestOnly = juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFileName() == "juce_lv2_helper";
     std::function<void()> abCallback;
     juce::CriticalSection abCallbackLock; // message thread only
 

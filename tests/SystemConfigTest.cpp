@@ -182,3 +182,13 @@ TEST (SystemConfigPlace, FollowsTheConfigHomeAndAMachineKey)
     EXPECT_EQ (key.getSize(), 32u);
     EXPECT_EQ (key, SystemConfig::getMachineKey());
 }
+
+TEST_F (SystemConfigTest, WithoutAFileNothingIsReadOrWritten)
+{
+    // what a process that only describes the plug-in (the LV2 manifest writer) uses
+    SystemConfig config (juce::File(), key);
+    EXPECT_EQ (config.getWindowWidth(), -99);
+    EXPECT_EQ (config.getWindowHeight(), -99);
+    EXPECT_FALSE (config.saveConfigFile (SystemConfig::makeSizeJson (1000, 700)));
+    EXPECT_FALSE (folder.exists());
+}

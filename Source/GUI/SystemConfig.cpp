@@ -170,7 +170,7 @@ juce::String SystemConfig::decode (const juce::MemoryBlock& fileBytes, const juc
 //==============================================================================
 bool SystemConfig::saveConfigFile (const juce::String& jsonText)
 {
-    if (! configFile.getParentDirectory().createDirectory())
+    if (configFile == juce::File() || ! configFile.getParentDirectory().createDirectory())
         return false;
 
     // write beside the file and swap it in, so two instances never leave a mixed file

@@ -24,7 +24,8 @@ public:
     /** Reads (or creates) the window-size file at its standard place with this computer's key. */
     SystemConfig();
 
-    /** Reads (or creates) the given file with the given Blowfish key; for tests and tools. */
+    /** Reads (or creates) the given file with the given Blowfish key; for tests and tools. With
+        no file (juce::File()) nothing is read or written: the sizes say "no default". */
     SystemConfig (const juce::File& configFile, const juce::MemoryBlock& key);
 
     /** $XDG_CONFIG_HOME (or ~/.config) joined with "Orvalle/VessinSystem/.systemconfig". */
@@ -35,7 +36,8 @@ public:
     static juce::MemoryBlock getMachineKey();
 
     /** Writes jsonText into the file (creating the file and its folders), padded and enciphered,
-        replacing the whole content. Returns false when the file could not be written. */
+        replacing the whole content. Returns false when the file could not be written, or there is
+        no file. */
     bool saveConfigFile (const juce::String& jsonText);
 
     /** The stored default width read at construction: -99 when none was stored, 0 when the file

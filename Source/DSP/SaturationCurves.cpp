@@ -1,4 +1,5 @@
 #include "DSP/SaturationCurves.h"
+#include "DSP/LibrarySine.h"
 #include "DSP/VectorDispatch.h"
 
 #include <algorithm>
@@ -33,6 +34,78 @@ inline float curveFromFirstSine (float a) noexcept
     const float c = std::sin (b + std::abs (b2 * b2) - 0.1f);
     return c + std::abs (c * c) - 0.1f;
 }
+// The stage cascade's curve with the library's sine taken in vector lanes (see LibrarySine); a
+// run where any of the three sines falls outside the lanes' range is worked out again per sample
+// with the library itself.
+template <bool fused>
+inline void stageCurvesInLanes (const float* input, float* curve, int n, float amount) noexcept
+{
+    int anyOutside = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        bool first, second, third;
+        const float a = LibrarySine::sine<fused> (amount * input[i], first);
+        const float a2 = a * a;
+        const float a4 = a2 * a2;
+        const float b = LibrarySine::sine<fused> (a + std::abs (a4 * a4) - 0.1f, second);
+        const float b2 = b * b;
+        const float c = LibrarySine::sine<fused> (b + std::abs (b2 * b2) - 0.1f, third);
+        curve[i] = c + std::abs (c * c) - 0.1f;
+        anyOutside |= (int) (first | second | third);
+    }
+
+    if (anyOutside != 0)
+        for (int i = 0; i < n; ++i)
+            curve[i] = curveFromFirstSine (std::sin (amount * input[i]));
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && ! defined(VESSIN_NO_SIMD_DISPATCH)
+__attribute__ ((target ("avx2,fma"))) void stageCurvesFused (const float* input, float* curve, int n, float amount) noexcept
+{
+    stageCurvesInLanes<true> (input, curve, n, amount);
+}
+
+__attribute__ ((target ("avx512f,avx512dq,avx512vl,avx2,fma"))) void stageCurvesFusedWide (const float* input, float* curve, int n, float amount) noexcept
+{
+    stageCurvesInLanes<true> (input, curve, n, amount);
+}
+
+void stageCurvesSeparate (const float* input, float* curve, int n, float amount) noexcept
+{
+    stageCurvesInLanes<false> (input, curve, n, amount);
+}
+#endif
+
+void stageCurvesPerSample (const float* input, float* curve, int n, float amount) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        curve[i] = curveFromFirstSine (std::sin (amount * input[i]));
+}
+
+using StageCurvesFunction = void (*) (const float*, float*, int, float) noexcept;
+
+// the build that takes the steps of the sine the library picks for this CPU: fused multiply-adds
+// where the CPU has FMA and AVX2, separate products and sums where it has neither FMA nor FMA4
+// (whose build the lanes do not copy: the library's own sine is called per sample there)
+StageCurvesFunction stageCurvesFunction() noexcept
+{
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && ! defined(VESSIN_NO_SIMD_DISPATCH)
+    static const auto chosen = []() -> StageCurvesFunction
+    {
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports ("fma") && __builtin_cpu_supports ("avx2"))
+            return __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq") && __builtin_cpu_supports ("avx512vl")
+                       ? &stageCurvesFusedWide
+                       : &stageCurvesFused;
+        if (__builtin_cpu_supports ("fma") || __builtin_cpu_supports ("fma4"))
+            return &stageCurvesPerSample;
+        return &stageCurvesSeparate;
+    }();
+    return chosen;
+#else
+    return &stageCurvesPerSample;
+#endif
+}
 } // namespace
 
 namespace SaturationCurves
@@ -55,9 +128,6 @@ void blendClipCascades (float* x, int n, const float* amounts, int numStages) no
 
 void stageCurves (const float* input, float* curve, int n, float amount) noexcept
 {
-    // the library's sine, called per sample: a vector sine a unit in the last place away moves
-    // the settings where the envelopes step the filters by far more than that
-    for (int i = 0; i < n; ++i)
-        curve[i] = curveFromFirstSine (std::sin (amount * input[i]));
+    stageCurvesFunction() (input, curve, n, amount);
 }
 } // namespace SaturationCurves

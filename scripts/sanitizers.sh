@@ -114,7 +114,10 @@ step "ThreadSanitizer build"
 if configure build-tsan "-fsanitize=thread -fno-omit-frame-pointer"; then
     if cmake --build build-tsan -j"$jobs" --target VessinTests >build-tsan/build.log 2>&1; then
         step "threading tests under TSan"
-        if build-tsan/tests/VessinTests --gtest_list_tests --gtest_filter='*Threading*' | grep -q '^  '; then
+        # a test binary that cannot even list its tests has failed, not run out of tests
+        if ! threading_tests=$(build-tsan/tests/VessinTests --gtest_list_tests --gtest_filter='*Threading*'); then
+            failures+=("the TSan test binary does not start")
+        elif grep -q '^  ' <<<"$threading_tests"; then
             build-tsan/tests/VessinTests --gtest_filter='*Threading*' || failures+=("Threading tests under TSan")
         else
             echo "note: no test named *Threading* yet; nothing to run under TSan"

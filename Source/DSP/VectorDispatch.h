@@ -4,6 +4,16 @@
     baseline) and picked for the running CPU when the library loads (GCC and Clang on x86-64).
     Files with such functions are built without fused multiply-adds, so every build gives the
     same samples. */
+// ThreadSanitizer's runtime is not ready when the loader runs the choosers of such functions, so
+// its builds keep the baseline build only
+#if defined(__SANITIZE_THREAD__)
+ #define VESSIN_NO_SIMD_DISPATCH 1
+#elif defined(__has_feature)
+ #if __has_feature(thread_sanitizer)
+  #define VESSIN_NO_SIMD_DISPATCH 1
+ #endif
+#endif
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && ! defined(VESSIN_NO_SIMD_DISPATCH)
  #define VESSIN_DISPATCHED __attribute__ ((target_clones ("avx512f", "avx2", "default")))
 #else

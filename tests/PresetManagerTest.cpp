@@ -299,6 +299,16 @@ TEST_F (PresetFolder, FilesThatDoNotReadAsStateAreLeftUntouched)
         { "header only", withHeader (PresetManager::magicNumber, 1, {}) },
         { "plain XML without header", juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()) },
         { "empty file", juce::MemoryBlock() },
+        { "an overlong UTF-8 form in a tag", [&]
+          {
+              // "r" written as C1 B2: not valid UTF-8, though the framework's check lets it through
+              const char body[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Vessin_Filter_Set><PA\xc1\xb2/></Vessin_Filter_Set>";
+              juce::MemoryOutputStream out;
+              out.writeInt ((int) PresetManager::magicNumber);
+              out.writeInt ((int) sizeof (body));
+              out.write (body, sizeof (body)); // with its zero byte
+              return out.getMemoryBlock();
+          }() },
     };
 
     for (const auto& [name, bytes] : cases)

@@ -2,6 +2,8 @@
 
 #include "Presets/DataFolders.h"
 
+#include <cstring>
+
 #if ! JUCE_WINDOWS
 #include <sys/stat.h>
 #include <unistd.h>
@@ -132,7 +134,7 @@ juce::Array<juce::File> PresetManager::setPresetNames (juce::Array<juce::File> l
 std::unique_ptr<juce::XmlElement> PresetManager::getXmlFromBinary (const void* data, int size)
 {
     // size > 8, magic, length > 0, text up to the first zero byte - the framework's plug-in state
-    // reader, except that text which is not valid UTF-8, or holds a processing instruction after its
+    // reader, except that text which is not strictly valid UTF-8, or holds a processing instruction after its
     // declaration, is refused: the framework's parser runs past the end of the one and can loop
     // forever on the other
     if (data == nullptr || size <= 8)
@@ -147,7 +149,12 @@ std::unique_ptr<juce::XmlElement> PresetManager::getXmlFromBinary (const void* d
     if (! juce::CharPointer_UTF8::isValidString (bytes + 8, length))
         return nullptr;
 
+    // the framework's check lets overlong forms through (C1 B2 for "r"), which decode to other
+    // bytes than the file holds and would be written back unreadable: such text is refused too
     const auto text = juce::String::fromUTF8 (bytes + 8, length);
+    if (text.getNumBytesAsUTF8() != (size_t) length || std::memcmp (text.toRawUTF8(), bytes + 8, (size_t) length) != 0)
+        return nullptr;
+
     const auto declarationEnd = text.startsWith ("<?xml") ? text.indexOf ("?>") + 2 : 0;
     if (text.indexOf (declarationEnd, "<?") >= 0)
         return nullptr;

@@ -172,9 +172,12 @@ public:
     /** Compresses one sample of one channel; the same steps as process. */
     SampleType processSample (int channel, SampleType x) noexcept
     {
-        const auto gain = computeGain (processDetector (channel, x));
-        lastGain.store ((float) gain, relaxed);
-        return x * gain;
+        jassert (juce::isPositiveAndBelow (channel, yold.size()));
+
+        auto run = startRun();
+        const auto y = run.compress (x, yold[(size_t) channel]);
+        finishRun (run, 1);
+        return y;
     }
 
     /** Runs the detector alone on one sample and returns the level it reaches.
@@ -183,24 +186,16 @@ public:
     {
         jassert (juce::isPositiveAndBelow (channel, yold.size()));
 
-        const bool rms = levelType.load (relaxed) == LevelCalculationType::RMS;
-        const auto r = rms ? x * x : std::abs (x);
-        auto& y = yold[(size_t) channel];
-        const bool rising = r > y;
-
-        y = (y - r) * (rising ? cteAT.load (relaxed) : cteRL.load (relaxed)) + r;
+        bool rising = false;
+        const auto level = readSettings().detect (x, yold[(size_t) channel], rising);
         releasing.store (rising ? 0 : 1, relaxed);
-
-        return rms ? std::sqrt (y) : y;
+        return level;
     }
 
     /** The hard-knee gain law: 1 below the threshold, (level / threshold)^(1/ratio - 1) above. */
     SampleType computeGain (SampleType level) const noexcept
     {
-        if (level < threshold.load (relaxed))
-            return SampleType (1);
-
-        return std::pow (level * thresholdInverse.load (relaxed), ratioInverse.load (relaxed) - SampleType (1));
+        return gainFor (level, threshold.load (relaxed), thresholdInverse.load (relaxed), ratioInverse.load (relaxed) - SampleType (1));
     }
 
     //==============================================================================
@@ -229,6 +224,11 @@ public:
 
 private:
     static constexpr auto relaxed = std::memory_order_relaxed;
+
+    static SampleType gainFor (SampleType level, SampleType threshold, SampleType levelScale, SampleType exponent) noexcept
+    {
+        return level < threshold ? SampleType (1) : std::pow (level * levelScale, exponent);
+    }
 
     // the detector's settings, read once for a run of samples
     struct DetectorSettings
@@ -260,11 +260,10 @@ private:
         bool rising;
         SampleType gain;
 
-        // the steps of processSample on one sample with detector level y
+        // one sample through the detector (level y) and the gain law
         SampleType compress (SampleType x, SampleType& y) noexcept
         {
-            const auto level = detector.detect (x, y, rising);
-            gain = level < threshold ? SampleType (1) : std::pow (level * levelScale, exponent);
+            gain = gainFor (detector.detect (x, y, rising), threshold, levelScale, exponent);
             return x * gain;
         }
     };

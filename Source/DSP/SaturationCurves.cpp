@@ -34,6 +34,13 @@ inline float curveFromFirstSine (float a) noexcept
     const float c = std::sin (b + std::abs (b2 * b2) - 0.1f);
     return c + std::abs (c * c) - 0.1f;
 }
+// the stage cascade's curve with the library's sine called per sample
+void stageCurvesPerSample (const float* input, float* curve, int n, float amount) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        curve[i] = curveFromFirstSine (std::sin (amount * input[i]));
+}
+
 // The stage cascade's curve with the library's sine taken in vector lanes (see LibrarySine); a
 // run where any of the three sines falls outside the lanes' range is worked out again per sample
 // with the library itself.
@@ -55,11 +62,10 @@ inline void stageCurvesInLanes (const float* input, float* curve, int n, float a
     }
 
     if (anyOutside != 0)
-        for (int i = 0; i < n; ++i)
-            curve[i] = curveFromFirstSine (std::sin (amount * input[i]));
+        stageCurvesPerSample (input, curve, n, amount);
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && ! defined(VESSIN_NO_SIMD_DISPATCH)
+#if VESSIN_HAS_SIMD_DISPATCH
 __attribute__ ((target ("avx2,fma"))) void stageCurvesFused (const float* input, float* curve, int n, float amount) noexcept
 {
     stageCurvesInLanes<true> (input, curve, n, amount);
@@ -76,12 +82,6 @@ void stageCurvesSeparate (const float* input, float* curve, int n, float amount)
 }
 #endif
 
-void stageCurvesPerSample (const float* input, float* curve, int n, float amount) noexcept
-{
-    for (int i = 0; i < n; ++i)
-        curve[i] = curveFromFirstSine (std::sin (amount * input[i]));
-}
-
 using StageCurvesFunction = void (*) (const float*, float*, int, float) noexcept;
 
 // the build that takes the steps of the sine the library picks for this CPU: fused multiply-adds
@@ -89,7 +89,7 @@ using StageCurvesFunction = void (*) (const float*, float*, int, float) noexcept
 // (whose build the lanes do not copy: the library's own sine is called per sample there)
 StageCurvesFunction stageCurvesFunction() noexcept
 {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && ! defined(VESSIN_NO_SIMD_DISPATCH)
+#if VESSIN_HAS_SIMD_DISPATCH
     static const auto chosen = []() -> StageCurvesFunction
     {
         __builtin_cpu_init();

@@ -15,7 +15,9 @@
 #endif
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && ! defined(VESSIN_NO_SIMD_DISPATCH)
+ #define VESSIN_HAS_SIMD_DISPATCH 1
  #define VESSIN_DISPATCHED __attribute__ ((target_clones ("avx512f", "avx2", "default")))
 #else
+ #define VESSIN_HAS_SIMD_DISPATCH 0
  #define VESSIN_DISPATCHED
 #endif

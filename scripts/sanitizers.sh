@@ -60,10 +60,10 @@ step "AddressSanitizer + UndefinedBehaviorSanitizer build"
 asan_flags="-fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer -fsanitize=fuzzer-no-link"
 fuzzers=(FuzzStateRestore FuzzPresetFiles FuzzSystemConfig FuzzAudioPath)
 if configure build-asan "$asan_flags" -DVESSIN_FUZZERS=ON; then
-    mapfile -t asan_targets < <(existing_targets build-asan VessinTests VessinGuiTests "${fuzzers[@]}")
+    mapfile -t asan_targets < <(existing_targets build-asan VessinCoreTests VessinTests VessinGuiTests "${fuzzers[@]}")
     if cmake --build build-asan -j"$jobs" --target "${asan_targets[@]}" >build-asan/build.log 2>&1; then
         step "unit tests under ASan + UBSan"
-        for t in VessinTests VessinGuiTests; do
+        for t in VessinCoreTests VessinTests VessinGuiTests; do
             [ -x "build-asan/tests/$t" ] || continue
             run_with_display "build-asan/tests/$t" --gtest_brief=1 || failures+=("$t under ASan+UBSan")
         done

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <JuceHeader.h>
+#include <juce_dsp/juce_dsp.h>
 
 /**
     The band-limiting filter of the DI engine: a second-order Butterworth low-pass

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <JuceHeader.h>
+#include <juce_dsp/juce_dsp.h>
 
 /** One-block linear crossfade, used when the effect is switched on or off. Has no state. */
 class BypassCrossfader

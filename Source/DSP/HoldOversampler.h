@@ -2,7 +2,7 @@
 
 #include "DSP/Decimator.h"
 
-#include <JuceHeader.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 #include "../DSP/StateVariableFilter.h"
 #include "EngineSettings.h"
 
-#include <JuceHeader.h>
+#include <juce_dsp/juce_dsp.h>
 
 /**
     Stereo crosstalk: a saturated, band-limited (496 Hz – 11.19 kHz) copy of each channel leaks

@@ -7,7 +7,7 @@
 #include "DerivedSettings.h"
 #include "EngineSettings.h"
 
-#include <JuceHeader.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "../DSP/DryWetMixer.h"
 #include "EngineSettings.h"
 
-#include <JuceHeader.h>
+#include <juce_dsp/juce_dsp.h>
 
 /**
     The final mix of the wet path with the dry copy (its polarity flipped when so set); the mix

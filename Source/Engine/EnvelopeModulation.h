@@ -4,7 +4,7 @@
 #include "EngineSettings.h"
 #include "FilterFrequencies.h"
 
-#include <JuceHeader.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
 

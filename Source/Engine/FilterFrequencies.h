@@ -2,7 +2,7 @@
 
 #include "EngineSettings.h"
 
-#include <JuceHeader.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>

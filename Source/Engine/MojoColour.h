@@ -3,7 +3,7 @@
 #include "../DSP/SaturationStage.h"
 #include "EngineSettings.h"
 
-#include <JuceHeader.h>
+#include <juce_dsp/juce_dsp.h>
 
 /**
     The mojo: two pairs of saturation stages on copies of the signal, one pair's blends rising

@@ -2,7 +2,7 @@
 
 #include "../DSP/Limiter.h"
 
-#include <JuceHeader.h>
+#include <juce_dsp/juce_dsp.h>
 
 /**
     The end of the filtered path: a trace of the dry signal bled in 55 dB down, the fixed output

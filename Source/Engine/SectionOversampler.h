@@ -5,7 +5,7 @@
 #include "../DSP/HoldOversampler.h"
 #include "EngineSettings.h"
 
-#include <JuceHeader.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <memory>

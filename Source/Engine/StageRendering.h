@@ -3,7 +3,7 @@
 #include "../DSP/SaturationCurves.h"
 #include "../DSP/SaturationStage.h"
 
-#include <JuceHeader.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <initializer_list>
 

@@ -16,7 +16,7 @@
 #include "OutputLimiter.h"
 #include "WetDelay.h"
 
-#include <JuceHeader.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
 

@@ -2,7 +2,7 @@
 
 #include "EngineSettings.h"
 
-#include <JuceHeader.h>
+#include <juce_dsp/juce_dsp.h>
 
 /**
     The delay of up to 99 ms on the wet path (or on the dry path when so routed), in whole

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <JuceHeader.h>
+#include <juce_core/juce_core.h>
 
 /**
     The data folders that hold this plug-in's files, each with the product's own folder

@@ -1,5 +1,7 @@
 #include "TestEnvironment.h"
 
+#include <JuceHeader.h>
+
 #include <gtest/gtest.h>
 
 int main (int argc, char** argv)

@@ -162,8 +162,8 @@ public:
     void setDriftSource (juce::Random* random, std::function<juce::uint32()> clock) { chain.setDriftSource (random, std::move (clock)); }
 
     /** The fixed settings of the colour modules and the compressor module, as prepare applies them. */
-    static void configureColourModule (ColourModule& module, int index, float drive, float mix) { DriveSection::configureColourModule (module, index, drive, mix); }
-    static void configureCompressorModule (CompressorModule& module, float drive) { DriveSection::configureCompressorModule (module, drive); }
+    static ColourModule::Settings colourModuleSettings (int index, float drive, float mix) { return DriveSection::colourModuleSettings (index, drive, mix); }
+    static CompressorModule::Settings compressorModuleSettings (float drive) { return DriveSection::compressorModuleSettings (drive); }
 
     //==============================================================================
     // parameter identifiers

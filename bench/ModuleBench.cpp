@@ -22,7 +22,7 @@ void colourModule (benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI juce;
     ColourModule module;
     module.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
-    FilterSetVessinAudioProcessor::configureColourModule (module, (int) state.range (0), 0.5f, 0.0f);
+    module.setSettings (FilterSetVessinAudioProcessor::colourModuleSettings ((int) state.range (0), 0.5f, 0.0f));
 
     juce::AudioBuffer<float> source (2, blockSize), buffer (2, blockSize);
     fillSine (source);
@@ -42,7 +42,7 @@ void compressorModule (benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI juce;
     CompressorModule module;
     module.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
-    FilterSetVessinAudioProcessor::configureCompressorModule (module, 0.5f);
+    module.setSettings (FilterSetVessinAudioProcessor::compressorModuleSettings (0.5f));
 
     juce::AudioBuffer<float> source (2, blockSize), buffer (2, blockSize);
     fillSine (source);

@@ -1,4 +1,5 @@
 #include "DSP/ColourModule.h"
+#include "Engine/DriveSection.h"
 #include "ModuleTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,41 +12,19 @@ using namespace vessin::test;
 
 namespace
 {
-// the module gains of the four drive modules follow v + (w - v)·k/10
-float moduleGain (float k)
+/** The settings the processor gives its four drive modules T0 ... T3. */
+ColourModule::Settings driveModuleSettings (int index, float drive, float mix)
 {
-    const float v = std::pow (10.0f, -0.95f);
-    const float w = std::pow (10.0f, 0.3f);
-    return v + (w - v) * k / 10.0f;
+    return DriveSection::colourModuleSettings (index, drive, mix);
 }
 
-/** The fixed settings the processor gives its four modules T0 ... T3. */
-void applyDriveModuleSettings (ColourModule& module, int index, float drive, float mix)
+/** The default settings with one change. */
+template <typename Change>
+ColourModule::Settings changed (Change&& change)
 {
-    const bool first = index == 0;
-    const float classAB[] = { 0.8f * drive + 0.7f, 0.978f, 0.723f, 1.5f };
-    const float trim[] = { std::pow (10.0f, 0.6f), std::pow (10.0f, 0.6f), std::pow (10.0f, 0.2855f), std::pow (10.0f, 0.296f) };
-    const float secondGain[] = { moduleGain (0.0f), moduleGain (10.0f), moduleGain (6.2f), moduleGain (10.0f) };
-
-    module.parameterChanged (ColourModule::paramInputSatLogic, 1.0f);
-    module.parameterChanged (ColourModule::paramPhaseFlipButton, index % 2 == 0 ? 1.0f : 0.0f);
-    module.parameterChanged (ColourModule::paramRevButton, 1.0f);
-    module.parameterChanged (ColourModule::paramSatOrderButton, first ? 1.0f : 0.0f);
-    module.parameterChanged (ColourModule::paramLpButton, 0.0f);
-    module.parameterChanged (ColourModule::paramHpButton, first ? 1.0f : 0.0f);
-    module.parameterChanged (ColourModule::paramDIHighpassSlider, 71.0f);
-    module.parameterChanged (ColourModule::paramHighShelfButton, 1.0f);
-    module.parameterChanged (ColourModule::paramLowShelfButton, 0.0f);
-    module.parameterChanged (ColourModule::paramHighpassShelfingFreq, first ? 361.0f : 150.0f);
-    module.parameterChanged (ColourModule::paramHighpassShelfingGain, first ? moduleGain (0.74f) : moduleGain (9.05f));
-    module.parameterChanged (ColourModule::paramSecondShelfingFilterButton, 1.0f);
-    module.parameterChanged (ColourModule::paramSecondShelfingFilterFreq, 5000.0f);
-    module.parameterChanged (ColourModule::paramSecondShelfingFilterGain, secondGain[index]);
-    module.parameterChanged (ColourModule::paramSaturation, classAB[index]);
-    module.parameterChanged (ColourModule::paramTrimSlider, trim[index]);
-    module.parameterChanged (ColourModule::paramOutputGain, first ? std::pow (10.0f, -0.934f) : std::pow (10.0f, -1.2f));
-    module.parameterChanged (ColourModule::paramMixKnob, mix);
-    module.parameterChanged (ColourModule::paramMidSideSlider, index == 3 ? 2.0f : 0.0f);
+    ColourModule::Settings s;
+    change (s);
+    return s;
 }
 
 /** A module whose drift draws and clock the test owns. */
@@ -114,101 +93,129 @@ TEST (BandLimitFilter, ButterworthSectionsAreThreeDecibelsDownAtTheirCorner)
 }
 
 //==============================================================================
-TEST (ColourModule, ParameterChangesAreStoredAndUnknownIdsIgnored)
-{
-    ColourModule module;
-    const std::pair<const juce::String*, std::atomic<float> ColourModule::*> table[] = {
-        { &ColourModule::paramGuiSwitchButton, &ColourModule::guiSwitchButton },
-        { &ColourModule::paramDILowpassSlider, &ColourModule::diLowpass },
-        { &ColourModule::paramDIHighpassSlider, &ColourModule::diHighpass },
-        { &ColourModule::paramSaturation, &ColourModule::saturation },
-        { &ColourModule::paramOutputGain, &ColourModule::outputGainValue },
-        { &ColourModule::paramLowpassShelfingGain, &ColourModule::lowpassShelfingGain },
-        { &ColourModule::paramLowpassShelfingFreq, &ColourModule::lowpassShelfingFreq },
-        { &ColourModule::paramHighpassShelfingGain, &ColourModule::highpassShelfingGain },
-        { &ColourModule::paramHighpassShelfingFreq, &ColourModule::highpassShelfingFreq },
-        { &ColourModule::paramMidSideSlider, &ColourModule::midSide },
-        { &ColourModule::paramLowShelfButton, &ColourModule::lowShelfButton },
-        { &ColourModule::paramHighShelfButton, &ColourModule::highShelfButton },
-        { &ColourModule::paramSecondShelfingFilterButton, &ColourModule::secondShelfingFilterButton },
-        { &ColourModule::paramSecondShelfingFilterFreq, &ColourModule::secondShelfingFilterFreq },
-        { &ColourModule::paramSecondShelfingFilterGain, &ColourModule::secondShelfingFilterGain },
-        { &ColourModule::paramMixKnob, &ColourModule::mixKnob },
-        { &ColourModule::paramPhaseFlipButton, &ColourModule::phaseFlipButton },
-        { &ColourModule::paramIsolateButton, &ColourModule::isolateButton },
-        { &ColourModule::paramTrimSlider, &ColourModule::trim },
-        { &ColourModule::paramRevButton, &ColourModule::revButton },
-        { &ColourModule::paramSatOrderButton, &ColourModule::satOrderButton },
-        { &ColourModule::paramLpButton, &ColourModule::lpButton },
-        { &ColourModule::paramHpButton, &ColourModule::hpButton },
-        { &ColourModule::paramInputSatLogic, &ColourModule::inputSatLogic },
-        { &ColourModule::paramApplyGCCToOutButton, &ColourModule::applyGCCToOutButton },
-        { &ColourModule::paramRmsPeakSwitchOfMeter, &ColourModule::rmsPeakSwitchOfMeter },
-        { &ColourModule::paramInVolMSKnob, &ColourModule::inVolMS },
-        { &ColourModule::paramOutVolMSKnob, &ColourModule::outVolMS },
-        { &ColourModule::paramInVolMSButton, &ColourModule::inVolMSButton },
-        { &ColourModule::paramOutVolMSButton, &ColourModule::outVolMSButton },
-        { &ColourModule::paramMixMSButton, &ColourModule::mixMSButton },
-        { &ColourModule::paramCompatibilityButton, &ColourModule::compatibilityButton },
-        { &ColourModule::paramGlobalResetButton, &ColourModule::globalResetButton },
-    };
-
-    const auto snapshot = [&]
-    {
-        std::vector<float> values;
-        for (const auto& entry : table)
-            values.push_back ((module.*entry.second).load());
-        return values;
-    };
-
-    const auto before = snapshot();
-    for (const auto* ignored : { &ColourModule::paramOverSamplingSlider, &ColourModule::paramFilterRandButton, &ColourModule::paramHardoverButton, &ColourModule::paramTempPresetAButton, &ColourModule::paramTempPresetBButton, &ColourModule::paramArrowButton })
-        module.parameterChanged (*ignored, 0.37f);
-    module.parameterChanged ("nosuchid", 0.37f);
-    module.parameterChanged ("", 0.37f);
-    EXPECT_EQ (snapshot(), before);
-
-    for (const auto& entry : table)
-    {
-        module.parameterChanged (*entry.first, 0.37f);
-        EXPECT_EQ ((module.*entry.second).load(), 0.37f) << entry.first->toStdString();
-    }
-}
-
 TEST (ColourModule, SaturationAmountSplitsAcrossTheTwoStages)
 {
     struct Case
     {
-        float classAB, stageA, stageB;
+        float saturation, stageA, stageB;
     };
     const Case cases[] = { { 0.5f, 0.5f, 0.0f }, { 1.0f, 1.0f, 0.0f }, { 1.5f, 1.0f, 0.5f }, { 2.0f, 1.0f, 1.0f }, { 0.0f, 0.0f, 0.0f } };
+
+    // a fresh module already holds the default amount; the same module then follows each change
+    ColourModule fresh;
+    EXPECT_FLOAT_EQ (fresh.getSaturationStageA().getAmount(), 1.0f);
+    EXPECT_FLOAT_EQ (fresh.getSaturationStageB().getAmount(), 0.5f);
 
     ColourModule module;
     for (const auto& c : cases)
     {
-        module.parameterChanged (ColourModule::paramSaturation, c.classAB);
-        EXPECT_FLOAT_EQ (module.getSaturationStageA().getAmount(), c.stageA) << c.classAB;
-        EXPECT_FLOAT_EQ (module.getSaturationStageB().getAmount(), c.stageB) << c.classAB;
-        EXPECT_EQ (module.getSaturationStageB().getRender() == &SaturationStage::satRender, c.stageB > 0.0f) << c.classAB;
+        module.setSettings (changed ([&] (auto& s)
+                                     { s.saturation = c.saturation; }));
+        EXPECT_FLOAT_EQ (module.getSaturationStageA().getAmount(), c.stageA) << c.saturation;
+        EXPECT_FLOAT_EQ (module.getSaturationStageB().getAmount(), c.stageB) << c.saturation;
+        EXPECT_EQ (module.getSaturationStageB().getRender() == &SaturationStage::satRender, c.stageB > 0.0f) << c.saturation;
     }
 }
 
-TEST (ColourModule, PrepareSetsTheStagesAndTheDIFilterFromTheParameters)
+TEST (ColourModule, PrepareSetsTheStagesAndTheDIFilterFromTheSettings)
 {
     ColourModule module;
-    module.parameterChanged (ColourModule::paramDILowpassSlider, 12000.0f);
-    module.parameterChanged (ColourModule::paramDIHighpassSlider, 90.0f);
+    module.setSettings (changed ([] (auto& s)
+                                 {
+        s.diLowpass = 12000.0f;
+        s.diHighpass = 90.0f; }));
     module.prepare ({ 48000.0, 256, 2 });
 
     EXPECT_EQ (module.getBandLimitFilter().lowpass, 12000.0f);
     EXPECT_EQ (module.getBandLimitFilter().highpass, 90.0f);
-    EXPECT_TRUE (module.getBandLimitFilter().lowpassBypassed); // lpbtn defaults to 0
+    EXPECT_TRUE (module.getBandLimitFilter().lowpassBypassed); // the DI low-pass is off by default
     EXPECT_FALSE (module.getBandLimitFilter().highpassBypassed);
     EXPECT_FLOAT_EQ (module.getDIStage().getAmount(), 0.04f);
     EXPECT_EQ (module.getDIStage().getCascadeMode(), 1);
     EXPECT_EQ (module.getSaturationStageA().getCascadeMode(), 0);
     EXPECT_FLOAT_EQ (module.getSaturationStageA().getAmount(), 1.0f);
     EXPECT_FLOAT_EQ (module.getSaturationStageB().getAmount(), 0.5f);
+}
+
+TEST (ColourModule, DIFilterSettingsAreTakenOverAtTheStartOfTheNextBlock)
+{
+    struct Case
+    {
+        float lowpass, highpass;
+        bool lowpassOn, highpassOn;
+    };
+    const Case cases[] = { { 2000.0f, 71.0f, true, true }, { 20000.0f, 400.0f, false, true }, { 20000.0f, 71.0f, false, false }, { 5000.0f, 300.0f, true, false } };
+
+    for (const auto& c : cases)
+    {
+        TestModule t (2);
+        t.prepare (44100.0, 64, 2);
+        t.module.setSettings (changed ([&] (auto& s)
+                                       {
+            s.diLowpass = c.lowpass;
+            s.diHighpass = c.highpass;
+            s.diLowpassOn = c.lowpassOn;
+            s.diHighpassOn = c.highpassOn; }));
+
+        // the band limit holds the prepared (default) settings until a block starts
+        const auto& filter = t.module.getBandLimitFilter();
+        EXPECT_EQ (filter.lowpass, 20000.0f);
+        EXPECT_EQ (filter.highpass, 71.0f);
+        EXPECT_TRUE (filter.lowpassBypassed);
+        EXPECT_FALSE (filter.highpassBypassed);
+
+        juce::AudioBuffer<float> buffer (2, 64);
+        buffer.clear();
+        t.module.process (buffer);
+        EXPECT_EQ (filter.lowpass, c.lowpass);
+        EXPECT_EQ (filter.highpass, c.highpass);
+        EXPECT_EQ (filter.lowpassBypassed, ! c.lowpassOn) << c.lowpass;
+        EXPECT_EQ (filter.highpassBypassed, ! c.highpassOn) << c.highpass;
+    }
+}
+
+TEST (ColourModule, SettingsChangedAfterPrepareSoundAsIfSetBefore)
+{
+    // settings that are taken over at a block start or apply at once (gains and the mix glide instead)
+    struct Case
+    {
+        const char* name;
+        void (*change) (ColourModule::Settings&);
+    };
+    const Case cases[] = {
+        { "DI low-pass", [] (auto& s)
+          { s.diLowpassOn = true; s.diLowpass = 1500.0f; } },
+        { "DI high-pass", [] (auto& s)
+          { s.diHighpass = 600.0f; } },
+        { "reversed DI filter", [] (auto& s)
+          { s.reversedDIFilter = true; s.diHighpass = 600.0f; } },
+        { "first high band", [] (auto& s)
+          { s.highBandFrequency = 2500.0f; } },
+        { "second high band", [] (auto& s)
+          { s.secondBandFrequency = 900.0f; } },
+        { "saturation", [] (auto& s)
+          { s.saturation = 0.3f; } },
+        { "saturator first, polarity", [] (auto& s)
+          { s.saturatorFirst = true; s.invertPolarity = false; } },
+        { "side only, isolated", [] (auto& s)
+          { s.midSide = ColourModule::MidSide::sideOnly; s.isolate = true; s.mixMidSide = true; } },
+        { "mid only, compatibility routing", [] (auto& s)
+          { s.midSide = ColourModule::MidSide::midOnly; s.compatibility = true; } },
+    };
+
+    const auto run = [] (const ColourModule::Settings& settings, bool setBeforePrepare)
+    {
+        TestModule t (2);
+        return renderWithSettings (t.module, settings, setBeforePrepare);
+    };
+
+    const auto defaults = run ({}, true);
+    for (const auto& c : cases)
+    {
+        const auto before = run (changed (c.change), true);
+        EXPECT_NE (before, defaults) << c.name; // the change is heard at all
+        EXPECT_EQ (run (changed (c.change), false), before) << c.name;
+    }
 }
 
 //==============================================================================
@@ -218,7 +225,8 @@ TEST (ColourModule, FullyDryMixReturnsThePolarityFlippedInput)
     for (const int channels : { 1, 2 })
     {
         TestModule t (channels);
-        t.module.parameterChanged (ColourModule::paramMixKnob, 1.0f);
+        t.module.setSettings (changed ([] (auto& s)
+                                       { s.mix = 1.0f; }));
         t.prepare (44100.0, 256, channels);
 
         juce::AudioBuffer<float> buffer (channels, 256);
@@ -241,7 +249,7 @@ TEST (ColourModule, DriveModulesTurnSilenceIntoSilence)
         {
             TestModule t (channels);
             t.prepare (44100.0, 512, channels);
-            applyDriveModuleSettings (t.module, index, 0.5f, 0.0f);
+            t.module.setSettings (driveModuleSettings (index, 0.5f, 0.0f));
 
             juce::AudioBuffer<float> buffer (channels, 512);
             for (int block = 0; block < 20; ++block)
@@ -266,7 +274,7 @@ TEST (ColourModule, DriveModulesStayBoundedOnLoudNoise)
             {
                 TestModule t (channels, 3);
                 t.prepare (44100.0, 480, channels);
-                applyDriveModuleSettings (t.module, index, drive, 0.0f);
+                t.module.setSettings (driveModuleSettings (index, drive, 0.0f));
 
                 juce::Random noise (11);
                 juce::AudioBuffer<float> buffer (channels, 480);
@@ -289,7 +297,7 @@ TEST (ColourModule, DriveModulesGiveAnAudibleColouredTone)
     {
         TestModule t (2);
         t.prepare (sampleRate, 441, 2);
-        applyDriveModuleSettings (t.module, index, 0.5f, 0.0f);
+        t.module.setSettings (driveModuleSettings (index, 0.5f, 0.0f));
 
         juce::AudioBuffer<float> buffer (2, 441);
         for (int block = 0; block < 40; ++block)
@@ -313,17 +321,19 @@ TEST (ColourModule, MidSideIsolationOutputsTheProcessedComponentAlone)
 {
     struct Case
     {
-        float midSide;
+        ColourModule::MidSide midSide;
         float rightSign; // right channel = rightSign · left channel
     };
-    const Case cases[] = { { 2.0f, -1.0f }, { 1.0f, 1.0f } };
+    const Case cases[] = { { ColourModule::MidSide::sideOnly, -1.0f }, { ColourModule::MidSide::midOnly, 1.0f } };
 
     for (const auto& c : cases)
     {
         TestModule t (2);
-        t.module.parameterChanged (ColourModule::paramMidSideSlider, c.midSide);
-        t.module.parameterChanged (ColourModule::paramIsolateButton, 1.0f);
-        t.module.parameterChanged (ColourModule::paramMixKnob, 0.0f);
+        t.module.setSettings (changed ([&] (auto& s)
+                                       {
+            s.midSide = c.midSide;
+            s.isolate = true;
+            s.mix = 0.0f; }));
         t.prepare (44100.0, 256, 2);
 
         juce::Random noise (5);
@@ -336,17 +346,19 @@ TEST (ColourModule, MidSideIsolationOutputsTheProcessedComponentAlone)
 
         EXPECT_GT (buffer.getMagnitude (0, 0, 256), 1.0e-3f);
         for (int i = 0; i < 256; ++i)
-            ASSERT_FLOAT_EQ (buffer.getSample (1, i), c.rightSign * buffer.getSample (0, i)) << "midside " << c.midSide;
+            ASSERT_FLOAT_EQ (buffer.getSample (1, i), c.rightSign * buffer.getSample (0, i)) << "mid/side mode " << (int) c.midSide;
     }
 }
 
 TEST (ColourModule, SideOnlyProcessingLeavesTheMidUntouched)
 {
     TestModule t (2);
-    t.module.parameterChanged (ColourModule::paramMidSideSlider, 2.0f);
-    t.module.parameterChanged (ColourModule::paramPhaseFlipButton, 0.0f);
-    t.module.parameterChanged (ColourModule::paramOutputGain, 1.0f);
-    t.module.parameterChanged (ColourModule::paramMixKnob, 0.0f);
+    t.module.setSettings (changed ([] (auto& s)
+                                   {
+        s.midSide = ColourModule::MidSide::sideOnly;
+        s.invertPolarity = false;
+        s.outputGain = 1.0f;
+        s.mix = 0.0f; }));
     t.prepare (44100.0, 256, 2);
 
     juce::Random noise (9);
@@ -365,14 +377,17 @@ TEST (ColourModule, SideOnlyProcessingLeavesTheMidUntouched)
 
 TEST (ColourModule, DIFilterTopologiesWithoutActiveSectionsAgree)
 {
-    // revbtn 1 with the high-pass off and revbtn 0 with both sections off both leave the DI filter out
-    const auto run = [] (float rev, float lp, float hp)
+    // the reversed topology with the high-pass off and the band limit with both sections off
+    // both leave the DI filter out
+    const auto run = [] (bool reversed, bool lowpassOn, bool highpassOn)
     {
         TestModule t (2, 21);
-        t.module.parameterChanged (ColourModule::paramRevButton, rev);
-        t.module.parameterChanged (ColourModule::paramLpButton, lp);
-        t.module.parameterChanged (ColourModule::paramHpButton, hp);
-        t.module.parameterChanged (ColourModule::paramDILowpassSlider, 2000.0f);
+        t.module.setSettings (changed ([&] (auto& s)
+                                       {
+            s.reversedDIFilter = reversed;
+            s.diLowpassOn = lowpassOn;
+            s.diHighpassOn = highpassOn;
+            s.diLowpass = 2000.0f; }));
         t.prepare (44100.0, 512, 2);
 
         juce::Random noise (4);
@@ -386,10 +401,10 @@ TEST (ColourModule, DIFilterTopologiesWithoutActiveSectionsAgree)
         return copyChannel (buffer, 0);
     };
 
-    const auto reversedOff = run (1.0f, 1.0f, 0.0f);
-    EXPECT_EQ (reversedOff, run (0.0f, 0.0f, 0.0f));
-    EXPECT_NE (reversedOff, run (0.0f, 1.0f, 0.0f)); // the 2 kHz low-pass does change the sound
-    EXPECT_NE (reversedOff, run (1.0f, 0.0f, 1.0f));
+    const auto reversedOff = run (true, true, false);
+    EXPECT_EQ (reversedOff, run (false, false, false));
+    EXPECT_NE (reversedOff, run (false, true, false)); // the 2 kHz low-pass does change the sound
+    EXPECT_NE (reversedOff, run (true, false, true));
 }
 
 //==============================================================================
@@ -401,7 +416,8 @@ TEST (ColourModule, DriftIsAppliedAfterItsIntervalAndOnlyWhenItChanges)
     const float drift = (float) (draw - 100) / 100.0f / 100.0f;
 
     TestModule t (2, seed);
-    t.module.parameterChanged (ColourModule::paramDILowpassSlider, 10000.0f);
+    t.module.setSettings (changed ([] (auto& s)
+                                   { s.diLowpass = 10000.0f; }));
     t.prepare (44100.0, 64, 2);
     juce::AudioBuffer<float> buffer (2, 64);
 
@@ -421,8 +437,20 @@ TEST (ColourModule, DriftIsAppliedAfterItsIntervalAndOnlyWhenItChanges)
     EXPECT_FLOAT_EQ (t.module.getBandLimitFilter().lowpass, 10000.0f * (1.0f + 0.1f * drift));
     EXPECT_FLOAT_EQ (t.module.getBandLimitFilter().highpass, 71.0f * (1.0f + 0.05f * drift));
 
+    // settings that leave the filters alone keep the drifted ones
+    auto settings = t.module.getSettings();
+    settings.saturation = 0.9f;
+    settings.highBandGain = 0.5f;
+    t.module.setSettings (settings);
+    t.random.setSeed (seed);
+    t.clock.now = 6000;
+    t.module.process (buffer);
+    EXPECT_FLOAT_EQ (t.module.getBandLimitFilter().lowpass, 10000.0f * (1.0f + 0.1f * drift));
+    EXPECT_FLOAT_EQ (t.module.getBandLimitFilter().highpass, 71.0f * (1.0f + 0.05f * drift));
+
     // a new low-pass setting, then a drift equal to the previous one: not applied, however late
-    t.module.parameterChanged (ColourModule::paramDILowpassSlider, 12000.0f);
+    settings.diLowpass = 12000.0f;
+    t.module.setSettings (settings);
     t.random.setSeed (seed);
     t.clock.now = 500000;
     t.module.process (buffer);

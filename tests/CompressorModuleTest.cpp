@@ -1,4 +1,5 @@
 #include "DSP/CompressorModule.h"
+#include "Engine/DriveSection.h"
 #include "ModuleTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,22 +11,19 @@ using namespace vessin::test;
 
 namespace
 {
-/** The settings the processor gives the module, for a drive value x. */
-void applySystemSettings (CompressorModule& module, float drive)
+/** The settings the processor gives the module, for a drive value. */
+CompressorModule::Settings systemSettings (float drive)
 {
-    module.parameterChanged (CompressorModule::paramLinkUnlinkButton, 1.0f);
-    module.parameterChanged (CompressorModule::paramReleaseTime, 0.000989f * drive + 0.000011f);
-    module.parameterChanged (CompressorModule::paramAttackTime, 0.001083f - (0.001539f * drive + 0.000361f));
-    module.parameterChanged (CompressorModule::paramKnee, 13.3f - 13.3f * drive);
-    module.parameterChanged (CompressorModule::paramRatio, 20.0f);
-    module.parameterChanged (CompressorModule::paramThreshold, -50.0f);
-    module.parameterChanged (CompressorModule::paramInputGain, std::pow (10.0f, 0.6f));
-    module.parameterChanged (CompressorModule::paramInClassSlider, 2.0f);
-    module.parameterChanged (CompressorModule::paramOutputGain, std::pow (10.0f, 0.82f));
-    module.parameterChanged (CompressorModule::paramOutClassSlider, 1.0f);
-    module.parameterChanged (CompressorModule::paramMasterGain, std::pow (10.0f, -0.385f));
-    module.parameterChanged (CompressorModule::paramClipperSlider, 0.0f);
-    module.parameterChanged (CompressorModule::paramMix, 0.0f);
+    return DriveSection::compressorModuleSettings (drive);
+}
+
+/** The default settings with one change. */
+template <typename Change>
+CompressorModule::Settings changed (Change&& change)
+{
+    CompressorModule::Settings s;
+    change (s);
+    return s;
 }
 
 /** A module whose random draws and clock the test owns. */
@@ -48,107 +46,122 @@ float gainDb (float gain) { return juce::Decibels::gainToDecibels (gain, -200.0f
 } // namespace
 
 //==============================================================================
-TEST (CompressorModule, ParameterChangesAreStoredCountedAndUnknownIdsIgnored)
+TEST (CompressorModule, AFreshModuleRunsWithItsDefaultSettings)
 {
-    CompressorModule module;
-    const std::pair<const juce::String*, std::atomic<float> CompressorModule::*> table[] = {
-        { &CompressorModule::paramHighpass, &CompressorModule::highpass },
-        { &CompressorModule::paramOutputGain, &CompressorModule::outputGainValue },
-        { &CompressorModule::paramInputGain, &CompressorModule::inputGainValue },
-        { &CompressorModule::paramMix, &CompressorModule::mix },
-        { &CompressorModule::paramPresetMenuIndexStorer, &CompressorModule::presetMenuIndexStorer },
-        { &CompressorModule::paramThreshold, &CompressorModule::threshold },
-        { &CompressorModule::paramRatio, &CompressorModule::ratio },
-        { &CompressorModule::paramAttackTime, &CompressorModule::attackTime },
-        { &CompressorModule::paramReleaseTime, &CompressorModule::releaseTime },
-        { &CompressorModule::paramGainReductionLimeter, &CompressorModule::gainReductionLimit },
-        { &CompressorModule::paramKnee, &CompressorModule::knee },
-        { &CompressorModule::paramInLowpassShelfingGainSlider, &CompressorModule::inLowpassShelfingGain },
-        { &CompressorModule::paramInternalSCButton, &CompressorModule::internalSCButton },
-        { &CompressorModule::paramCompColourStateSlider, &CompressorModule::compColourState },
-        { &CompressorModule::paramClipperReleaseSlider, &CompressorModule::clipperRelease },
-        { &CompressorModule::paramModernVintageButton, &CompressorModule::modernVintageButton },
-        { &CompressorModule::paramInLowpassShelfingFrequencySlider, &CompressorModule::inLowpassShelfingFrequency },
-        { &CompressorModule::paramInHighpassShelfingGainSlider, &CompressorModule::inHighpassShelfingGain },
-        { &CompressorModule::paramInHighpassShelfingFrequencySlider, &CompressorModule::inHighpassShelfingFrequency },
-        { &CompressorModule::paramShelfingFilterSwitch, &CompressorModule::shelfingFilterSwitch },
-        { &CompressorModule::paramAutoReleaseButton, &CompressorModule::autoReleaseButton },
-        { &CompressorModule::paramAutoAttackButton, &CompressorModule::autoAttackButton },
-        { &CompressorModule::paramMasterGain, &CompressorModule::masterGainValue },
-        { &CompressorModule::paramInClassSlider, &CompressorModule::inClass },
-        { &CompressorModule::paramOutClassSlider, &CompressorModule::outClass },
-        { &CompressorModule::paramLookAheadButton, &CompressorModule::lookAheadButton },
-        { &CompressorModule::paramLinkUnlinkButton, &CompressorModule::linkUnlinkButton },
-        { &CompressorModule::paramGuiSwitchButton, &CompressorModule::guiSwitchButton },
-        { &CompressorModule::paramScLowpassShelfingFrequencySlider, &CompressorModule::scLowpassShelfingFrequency },
-        { &CompressorModule::paramScHighpassShelfingFrequencySlider, &CompressorModule::scHighpassShelfingFrequency },
-        { &CompressorModule::paramScLowpassShelfingGainSlider, &CompressorModule::scLowpassShelfingGain },
-        { &CompressorModule::paramScHighpassShelfingGainSlider, &CompressorModule::scHighpassShelfingGain },
-        { &CompressorModule::paramInBandpassOneFreq, &CompressorModule::inBandpassOneFreq },
-        { &CompressorModule::paramInBandpassTwoFreq, &CompressorModule::inBandpassTwoFreq },
-        { &CompressorModule::paramScBandpassOneFreq, &CompressorModule::scBandpassOneFreq },
-        { &CompressorModule::paramScBandpassTwoFreq, &CompressorModule::scBandpassTwoFreq },
-        { &CompressorModule::paramInBandpassOneGain, &CompressorModule::inBandpassOneGain },
-        { &CompressorModule::paramInBandpassTwoGain, &CompressorModule::inBandpassTwoGain },
-        { &CompressorModule::paramScBandpassOneGain, &CompressorModule::scBandpassOneGain },
-        { &CompressorModule::paramScBandpassTwoGain, &CompressorModule::scBandpassTwoGain },
-        { &CompressorModule::paramInBandpassOneSwitch, &CompressorModule::inBandpassOneSwitch },
-        { &CompressorModule::paramInBandpassTwoSwitch, &CompressorModule::inBandpassTwoSwitch },
-        { &CompressorModule::paramScBandpassOneSwitch, &CompressorModule::scBandpassOneSwitch },
-        { &CompressorModule::paramScBandpassTwoSwitch, &CompressorModule::scBandpassTwoSwitch },
-        { &CompressorModule::paramInLowpassBandpassOnOffButton, &CompressorModule::inLowpassBandpassOnOff },
-        { &CompressorModule::paramInHighpassBandpassOnOffButton, &CompressorModule::inHighpassBandpassOnOff },
-        { &CompressorModule::paramScLowpassBandpassOnOffButton, &CompressorModule::scLowpassBandpassOnOff },
-        { &CompressorModule::paramScHighpassBandpassOnOffButton, &CompressorModule::scHighpassBandpassOnOff },
-        { &CompressorModule::paramClipperSlider, &CompressorModule::clipper },
+    // setSettings changes only what differs, so the defaults must already be in place
+    const CompressorModule module;
+    const CompressorModule::Settings defaults;
+    const auto& compressor = module.getCompressor();
+    EXPECT_EQ (compressor.getThresholdDb(), defaults.thresholdDb);
+    EXPECT_EQ (compressor.getRatio(), defaults.ratio);
+    EXPECT_EQ (compressor.getAttack(), defaults.attackSeconds * 1000.0f);
+    EXPECT_EQ (compressor.getRelease(), defaults.releaseSeconds * 1000.0f);
+    EXPECT_EQ (compressor.getAutoAttack(), defaults.autoAttack);
+    EXPECT_EQ (compressor.getAutoRelease(), defaults.autoRelease);
+    EXPECT_EQ (module.getLimiter().getThreshold(), defaults.clipperDb);
+    EXPECT_EQ (module.getLimiter().getRelease(), defaults.clipperReleaseMs);
+    EXPECT_FLOAT_EQ (module.getWetMixProportion(), 1.0f - defaults.mix);
+}
+
+TEST (CompressorModule, SettingsChangedAfterPrepareSoundAsIfSetBefore)
+{
+    // each change is heard against its set-up alone; settings that glide (gains, limiter
+    // threshold, mix) are left out
+    using Settings = CompressorModule::Settings;
+    struct Case
+    {
+        const char* name;
+        void (*setUp) (Settings&);
+        void (*change) (Settings&);
+    };
+    const Case cases[] = {
+        { "detector high-pass", [] (Settings& s)
+          { s.internalSideChain = true; },
+          [] (Settings& s)
+          { s.detectorHighpass = 1000.0f; } },
+        { "main low shelf", [] (Settings& s)
+          { s.mainSections.lowOn = true; s.mainSections.lowGainDb = 6.0f; },
+          [] (Settings& s)
+          { s.mainLowFrequency = 1000.0f; } },
+        { "main band 1", [] (Settings& s)
+          { s.mainSections.lowOn = s.mainSections.useBandOne = true; s.mainSections.bandOneGainDb = 6.0f; },
+          [] (Settings& s)
+          { s.mainBandOneFrequency = 2000.0f; } },
+        { "main high shelf", [] (Settings& s)
+          { s.mainSections.highOn = true; s.mainSections.highGainDb = 6.0f; },
+          [] (Settings& s)
+          { s.mainHighFrequency = 500.0f; } },
+        { "main band 2", [] (Settings& s)
+          { s.mainSections.highOn = s.mainSections.useBandTwo = true; s.mainSections.bandTwoGainDb = 6.0f; },
+          [] (Settings& s)
+          { s.mainBandTwoFrequency = 3000.0f; } },
+        { "detector low shelf", [] (Settings& s)
+          { s.internalSideChain = s.detectorSections.lowOn = true; s.detectorSections.lowGainDb = 6.0f; },
+          [] (Settings& s)
+          { s.detectorLowFrequency = 1000.0f; } },
+        { "detector band 1", [] (Settings& s)
+          { s.internalSideChain = s.detectorSections.lowOn = s.detectorSections.useBandOne = true; s.detectorSections.bandOneGainDb = 6.0f; },
+          [] (Settings& s)
+          { s.detectorBandOneFrequency = 2000.0f; } },
+        { "detector high shelf", [] (Settings& s)
+          { s.internalSideChain = s.detectorSections.highOn = true; s.detectorSections.highGainDb = 6.0f; },
+          [] (Settings& s)
+          { s.detectorHighFrequency = 500.0f; } },
+        { "detector band 2", [] (Settings& s)
+          { s.internalSideChain = s.detectorSections.highOn = s.detectorSections.useBandTwo = true; s.detectorSections.bandTwoGainDb = 6.0f; },
+          [] (Settings& s)
+          { s.detectorBandTwoFrequency = 3000.0f; } },
+        { "threshold, ratio, knee and times", [] (Settings&) {}, [] (Settings& s)
+          { s.thresholdDb = -30.0f; s.ratio = 4.0f; s.kneeDb = 6.0f; s.attackSeconds = 0.001f; s.releaseSeconds = 0.05f; } },
+        { "automatic times", [] (Settings& s)
+          { s.thresholdDb = -30.0f; s.ratio = 4.0f; },
+          [] (Settings& s)
+          { s.autoAttack = s.autoRelease = true; } },
     };
 
-    const auto snapshot = [&]
+    const auto run = [] (const Settings& settings, bool setBeforePrepare)
     {
-        std::vector<float> values;
-        for (const auto& entry : table)
-            values.push_back ((module.*entry.second).load());
-        return values;
+        TestModule t;
+        return renderWithSettings (t.module, settings, setBeforePrepare);
     };
 
-    const auto before = snapshot();
-    module.parameterChanged ("nosuchid", 0.37f);
-    module.parameterChanged ("RATIO", 0.37f);
-    EXPECT_EQ (snapshot(), before);
-    EXPECT_EQ (module.getChangeCount(), 0);
-
-    for (const auto& entry : table)
+    for (const auto& c : cases)
     {
-        module.parameterChanged (*entry.first, 0.37f);
-        EXPECT_EQ ((module.*entry.second).load(), 0.37f) << entry.first->toStdString();
+        Settings settings;
+        c.setUp (settings);
+        const auto setUpAlone = run (settings, true);
+        c.change (settings);
+        const auto before = run (settings, true);
+        EXPECT_NE (before, setUpAlone) << c.name; // the change is heard at all
+        EXPECT_EQ (run (settings, false), before) << c.name;
     }
-    EXPECT_EQ (module.getChangeCount(), (int) std::size (table));
-
-    module.parameterChanged (CompressorModule::paramBypassButton, 1.0f);
-    EXPECT_EQ (module.bypassButton.load(), 1.0f);
-    EXPECT_EQ (module.getChangeCount(), 0);
 }
 
 TEST (CompressorModule, GainsSetTheirClassStagePairs)
 {
     CompressorModule module;
+    CompressorModule::Settings settings;
 
     // the input gain drives the pair of the output class step
-    module.parameterChanged (CompressorModule::paramInputGain, std::pow (10.0f, 0.6f));
+    settings.inputGain = std::pow (10.0f, 0.6f);
+    module.setSettings (settings);
     EXPECT_NEAR (module.getClassStageIn1().getAmount(), 0.6f, 1.0e-6f);
     EXPECT_NEAR (module.getClassStageIn2().getAmount(), 0.078798f, 1.0e-5f);
 
     // and the output gain the pair of the input class step
-    module.parameterChanged (CompressorModule::paramOutputGain, std::pow (10.0f, 0.82f));
+    settings.outputGain = std::pow (10.0f, 0.82f);
+    module.setSettings (settings);
     EXPECT_NEAR (module.getClassStageOut1().getAmount(), 0.226559f, 1.0e-5f);
     EXPECT_NEAR (module.getClassStageOut2().getAmount(), 0.020441f, 1.0e-5f);
 
     // an output gain of 1 or less leaves its pair alone
-    module.parameterChanged (CompressorModule::paramOutputGain, 0.5f);
+    settings.outputGain = 0.5f;
+    module.setSettings (settings);
     EXPECT_NEAR (module.getClassStageOut1().getAmount(), 0.226559f, 1.0e-5f);
 
     // an input gain of 1 switches its pair off: the second stage's offset cancels at t = 0
-    module.parameterChanged (CompressorModule::paramInputGain, 1.0f);
+    settings.inputGain = 1.0f;
+    module.setSettings (settings);
     EXPECT_EQ (module.getClassStageIn1().getRender(), &SaturationStage::cleanRender);
     EXPECT_EQ (module.getClassStageIn2().getRender(), &SaturationStage::cleanRender);
 }
@@ -159,7 +172,8 @@ TEST (CompressorModule, MixSetsTheWetProportion)
     const std::pair<float, float> cases[] = { { 0.0f, 1.0f }, { 1.0f, 0.0f }, { 0.25f, 0.75f }, { 1.5f, 0.0f }, { -1.0f, 1.0f } };
     for (const auto& [mix, wet] : cases)
     {
-        module.parameterChanged (CompressorModule::paramMix, mix);
+        module.setSettings (changed ([mix = mix] (auto& s)
+                                     { s.mix = mix; }));
         EXPECT_FLOAT_EQ (module.getWetMixProportion(), wet) << mix;
     }
 }
@@ -186,11 +200,13 @@ TEST (CompressorModule, GainLawFollowsKneeAndCeiling)
     for (const auto& c : cases)
     {
         CompressorModule module;
-        module.parameterChanged (CompressorModule::paramThreshold, c.thresholdDb);
-        module.parameterChanged (CompressorModule::paramRatio, c.ratio);
-        module.parameterChanged (CompressorModule::paramKnee, c.kneeDb);
-        module.parameterChanged (CompressorModule::paramAttackTime, 0.0f); // the detector follows the level at once
-        module.parameterChanged (CompressorModule::paramReleaseTime, 0.0f);
+        module.setSettings (changed ([&] (auto& s)
+                                     {
+            s.thresholdDb = c.thresholdDb;
+            s.ratio = c.ratio;
+            s.kneeDb = c.kneeDb;
+            s.attackSeconds = 0.0f; // the detector follows the level at once
+            s.releaseSeconds = 0.0f; }));
         module.prepare ({ 44100.0, 64, 1 });
 
         juce::AudioBuffer<float> buffer (1, 64);
@@ -207,10 +223,13 @@ TEST (CompressorModule, GainLawFollowsKneeAndCeiling)
 TEST (CompressorModule, ReleaseDoublesJustOverTheThresholdUntilTheNextAttack)
 {
     CompressorModule module;
-    module.parameterChanged (CompressorModule::paramThreshold, -20.0f);
-    module.parameterChanged (CompressorModule::paramRatio, 4.0f);
-    module.parameterChanged (CompressorModule::paramAttackTime, 0.0f);
-    module.parameterChanged (CompressorModule::paramReleaseTime, 0.1f);
+    const auto settings = changed ([] (auto& s)
+                                   {
+        s.thresholdDb = -20.0f;
+        s.ratio = 4.0f;
+        s.attackSeconds = 0.0f;
+        s.releaseSeconds = 0.1f; });
+    module.setSettings (settings);
     module.prepare ({ 44100.0, 1, 1 });
 
     const float twoDbOver = juce::Decibels::decibelsToGain (-18.0f);
@@ -234,10 +253,11 @@ TEST (CompressorModule, ReleaseDoublesJustOverTheThresholdUntilTheNextAttack)
         EXPECT_FLOAT_EQ (module.getCompressor().getRelease(), step.expectedReleaseMs) << step.input;
     }
 
-    // the wet chain's jitter sets the time directly; the next release change restores the plain value
+    // the wet chain's jitter sets the time directly and holds it until the next settings, even
+    // settings with the same release
     module.setCompressorReleaseTime (130.0f);
     EXPECT_FLOAT_EQ (module.getCompressor().getRelease(), 130.0f);
-    module.parameterChanged (CompressorModule::paramReleaseTime, 0.1f);
+    module.setSettings (settings);
     EXPECT_FLOAT_EQ (module.getCompressor().getRelease(), 100.0f);
 }
 
@@ -249,7 +269,7 @@ TEST (CompressorModule, SystemSettingsTurnSilenceIntoSilence)
         {
             TestModule t;
             t.module.prepare ({ 44100.0, 256, (juce::uint32) channels });
-            applySystemSettings (t.module, drive);
+            t.module.setSettings (systemSettings (drive));
 
             juce::AudioBuffer<float> buffer (channels, 256);
             for (int block = 0; block < 10; ++block)
@@ -271,9 +291,9 @@ TEST (CompressorModule, StaysBoundedOnLoudNoise)
             {
                 TestModule t (5);
                 t.module.prepare ({ 44100.0, 333, (juce::uint32) channels });
-                applySystemSettings (t.module, drive);
-                t.module.parameterChanged (CompressorModule::paramModernVintageButton, vintageWithLookAhead ? 1.0f : 0.0f);
-                t.module.parameterChanged (CompressorModule::paramLookAheadButton, vintageWithLookAhead ? 1.0f : 0.0f);
+                auto settings = systemSettings (drive);
+                settings.vintage = settings.lookAhead = vintageWithLookAhead;
+                t.module.setSettings (settings);
 
                 juce::Random noise (17);
                 juce::AudioBuffer<float> buffer (channels, 333);
@@ -294,7 +314,7 @@ TEST (CompressorModule, SystemSettingsGiveASaneLevel)
     {
         TestModule t;
         t.module.prepare ({ sampleRate, 480, 2 });
-        applySystemSettings (t.module, drive);
+        t.module.setSettings (systemSettings (drive));
 
         juce::AudioBuffer<float> buffer (2, 480);
         for (int block = 0; block < 50; ++block)
@@ -316,18 +336,20 @@ TEST (CompressorModule, InternalSideChainSendsTheDetectorSignalAndLinkChoosesIts
 {
     struct Case
     {
-        float link;
+        bool linked;
         int sourceOfLeft;
     };
     // unlinked, the detector takes channel 1 for both channels
-    const Case cases[] = { { 1.0f, 0 }, { 0.0f, 1 } };
+    const Case cases[] = { { true, 0 }, { false, 1 } };
 
     for (const auto& c : cases)
     {
         CompressorModule module;
-        module.parameterChanged (CompressorModule::paramInternalSCButton, 1.0f);
-        module.parameterChanged (CompressorModule::paramLinkUnlinkButton, c.link);
-        module.parameterChanged (CompressorModule::paramMasterGain, 1.0f);
+        module.setSettings (changed ([&] (auto& s)
+                                     {
+            s.internalSideChain = true;
+            s.linked = c.linked;
+            s.masterGain = 1.0f; }));
         module.prepare ({ 44100.0, 128, 2 });
 
         juce::Random noise (3);
@@ -338,8 +360,8 @@ TEST (CompressorModule, InternalSideChainSendsTheDetectorSignalAndLinkChoosesIts
 
         for (int i = 0; i < 128; ++i)
         {
-            ASSERT_FLOAT_EQ (buffer.getSample (0, i), input.getSample (c.sourceOfLeft, i)) << "link " << c.link;
-            ASSERT_FLOAT_EQ (buffer.getSample (1, i), input.getSample (1, i)) << "link " << c.link;
+            ASSERT_FLOAT_EQ (buffer.getSample (0, i), input.getSample (c.sourceOfLeft, i)) << "linked " << c.linked;
+            ASSERT_FLOAT_EQ (buffer.getSample (1, i), input.getSample (1, i)) << "linked " << c.linked;
         }
     }
 }
@@ -347,9 +369,11 @@ TEST (CompressorModule, InternalSideChainSendsTheDetectorSignalAndLinkChoosesIts
 TEST (CompressorModule, LookAheadDelaysTheDrySignalWithTheMainPath)
 {
     CompressorModule module;
-    module.parameterChanged (CompressorModule::paramLookAheadButton, 1.0f);
-    module.parameterChanged (CompressorModule::paramMix, 1.0f);
-    module.parameterChanged (CompressorModule::paramMasterGain, 1.0f);
+    module.setSettings (changed ([] (auto& s)
+                                 {
+        s.lookAhead = true;
+        s.mix = 1.0f;
+        s.masterGain = 1.0f; }));
     module.prepare ({ 44100.0, 64, 1 });
 
     const int delay = (int) std::round (44100.0 * CompressorModule::lookAheadMs / 1000.0);
@@ -376,7 +400,9 @@ TEST (CompressorModule, LimiterThresholdDriftsWithTheClipperSetting)
     const float drift = (float) (draw - 100) / 100.0f / 100.0f;
 
     TestModule t (seed);
-    t.module.parameterChanged (CompressorModule::paramClipperSlider, -6.0f);
+    auto settings = t.module.getSettings();
+    settings.clipperDb = -6.0f;
+    t.module.setSettings (settings);
     t.module.prepare ({ 44100.0, 64, 2 });
     EXPECT_EQ (t.module.getLimiter().getThreshold(), -6.0f);
 
@@ -386,8 +412,15 @@ TEST (CompressorModule, LimiterThresholdDriftsWithTheClipperSetting)
     t.module.process (buffer);
     EXPECT_FLOAT_EQ (t.module.getLimiter().getThreshold(), (3.0f * drift + 1.0f) * -6.0f);
 
+    // settings that leave the clipper alone keep the drifted threshold
+    settings.ratio = 2.0f;
+    settings.clipperReleaseMs = 50.0f;
+    t.module.setSettings (settings);
+    EXPECT_FLOAT_EQ (t.module.getLimiter().getThreshold(), (3.0f * drift + 1.0f) * -6.0f);
+
     // the same drift again is not applied, even after a new clipper setting and a long wait
-    t.module.parameterChanged (CompressorModule::paramClipperSlider, -3.0f);
+    settings.clipperDb = -3.0f;
+    t.module.setSettings (settings);
     t.random.setSeed (seed);
     t.clock.now = 1000000;
     t.module.process (buffer);

@@ -5,8 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
-// Signal helpers shared by the colour-module tests.
+// Signal helpers shared by the colour-module and compressor-module tests.
 namespace vessin::test
 {
 inline void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random, float amplitude)
@@ -38,6 +39,31 @@ inline void expectFiniteAndBounded (const juce::AudioBuffer<float>& buffer, floa
             ASSERT_TRUE (std::isfinite (x)) << "channel " << ch << " sample " << i;
             ASSERT_LE (std::abs (x), bound) << "channel " << ch << " sample " << i;
         }
+}
+
+/** Settings given before prepare or after it, then three blocks of stereo noise: the output,
+    channel by channel, block by block. */
+template <typename Module, typename Settings>
+std::vector<float> renderWithSettings (Module& module, const Settings& settings, bool setBeforePrepare)
+{
+    constexpr int blockSize = 256;
+    if (setBeforePrepare)
+        module.setSettings (settings);
+    module.prepare ({ 44100.0, (juce::uint32) blockSize, 2 });
+    if (! setBeforePrepare)
+        module.setSettings (settings);
+
+    juce::Random noise (8);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    std::vector<float> out;
+    for (int block = 0; block < 3; ++block)
+    {
+        fillNoise (buffer, noise, 0.5f);
+        module.process (buffer);
+        for (int ch = 0; ch < 2; ++ch)
+            out.insert (out.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + blockSize);
+    }
+    return out;
 }
 
 /** A millisecond counter the test moves by hand. */

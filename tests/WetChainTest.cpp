@@ -540,11 +540,11 @@ TEST (WetChain, DriveSetsStagesModulesAndMojo)
     for (int k = 0; k < 6; ++k)
         EXPECT_FLOAT_EQ (p->getDriveStage (k).getAmount(), stages[k]) << "stage " << k + 1;
 
-    const auto& compressorModule = p->getCompressorModule();
-    EXPECT_NEAR (compressorModule.releaseTime.load(), 0.0005055f, 1.0e-9f);
-    EXPECT_NEAR (compressorModule.attackTime.load(), -0.0000475f, 1.0e-9f); // negative from drive 0.4691 upward
-    EXPECT_FLOAT_EQ (compressorModule.knee.load(), 6.65f);
-    EXPECT_FLOAT_EQ (p->getColourModule (0).saturation.load(), 1.1f);
+    const auto& compressorSettings = p->getCompressorModule().getSettings();
+    EXPECT_NEAR (compressorSettings.releaseSeconds, 0.0005055f, 1.0e-9f);
+    EXPECT_NEAR (compressorSettings.attackSeconds, -0.0000475f, 1.0e-9f); // negative from drive 0.4691 upward
+    EXPECT_FLOAT_EQ (compressorSettings.kneeDb, 6.65f);
+    EXPECT_FLOAT_EQ (p->getColourModule (0).getSettings().saturation, 1.1f);
 
     const auto b = std::pow (0.5, 0.35) * 0.087413;
     EXPECT_FLOAT_EQ (p->getMojoStage (0).getAmount(), (float) (0.1922 + b));

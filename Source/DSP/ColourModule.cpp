@@ -1,5 +1,7 @@
 #include "DSP/ColourModule.h"
 
+#include <utility>
+
 namespace
 {
 // 1/sqrt2 gives the state-variable high-passes a Butterworth response
@@ -7,15 +9,6 @@ constexpr float butterworthResonance = 0.70710678f;
 
 // the DI engine's faint stage-cascade saturation
 constexpr float diStageAmount = 0.04f;
-
-// the mid/side selector: what the saturator, the DI engine and the mid/side gains work on
-enum MidSideMode : int
-{
-    midSideUnknown = -1, // a selector value between the steps: the DI engine is skipped
-    midSideStereo = 0,
-    midSideMidOnly = 1,
-    midSideSideOnly = 2
-};
 
 // the drift: it is applied at most every driftIntervalMs · (1 + driftIntervalSpread · drift) and
 // moves each setting by its depth times the drift (a value within ±0.01)
@@ -25,28 +18,6 @@ constexpr float diStageDriftDepth = 0.8f;
 constexpr float lowpassDriftDepth = 0.1f;
 constexpr float highpassDriftDepth = 0.05f;
 constexpr float diHighpassFilterDriftDepth = 5.0f;
-
-enum class Effect
-{
-    stored,
-    diFilter,
-    saturation,
-    outputGain,
-    trimGain,
-    inMidSideGain,
-    outMidSideGain,
-    highShelfGain,
-    secondShelfGain,
-    highBands,
-    mix
-};
-
-struct ParameterEntry
-{
-    const juce::String& id;
-    std::atomic<float> ColourModule::*value;
-    Effect effect;
-};
 
 void copyBuffer (juce::AudioBuffer<float>& destination, const juce::AudioBuffer<float>& source)
 {
@@ -67,6 +38,15 @@ void setCutoff (StateVariableFilter& filter, float frequency, int sampleRate)
 }
 } // namespace
 
+const ColourModule::GainSetting ColourModule::gains[6] = {
+    { &Settings::trim, &ColourModule::trimGain },
+    { &Settings::midSideInputGain, &ColourModule::inMidSideGain },
+    { &Settings::midSideOutputGain, &ColourModule::outMidSideGain },
+    { &Settings::outputGain, &ColourModule::outputGain },
+    { &Settings::highBandGain, &ColourModule::highShelfGain },
+    { &Settings::secondBandGain, &ColourModule::secondShelfGain },
+};
+
 ColourModule::ColourModule()
 {
     for (auto* filter : { &diHighpassFilter, &highShelfFilter, &secondShelfFilter })
@@ -78,6 +58,10 @@ ColourModule::ColourModule()
     saturationStageA.setCascadeMode (SaturationStage::clipCascade);
     saturationStageB.setCascadeMode (SaturationStage::clipCascade);
     diStage.setCascadeMode (SaturationStage::stageCascade);
+
+    // the stages and gains start where the default settings put them, so a setSettings before
+    // prepare changes only what differs; prepare sets the filters and the mixer
+    applyAmountsAndGains();
 }
 
 ColourModule::~ColourModule() = default;
@@ -116,20 +100,13 @@ void ColourModule::prepare (const juce::dsp::ProcessSpec& processSpec)
     applyDIFilter();
     applyHighBands();
 
-    applyStageAmounts (saturation.load());
+    applyAmountsAndGains();
     saturationStageA.setCascadeMode (SaturationStage::clipCascade);
     saturationStageB.setCascadeMode (SaturationStage::clipCascade);
     diStage.setAmount (diStageAmount);
     diStage.setCascadeMode (SaturationStage::stageCascade);
 
-    trimGain.setCurrentAndTargetGain (trim.load());
-    outputGain.setCurrentAndTargetGain (outputGainValue.load());
-    inMidSideGain.setCurrentAndTargetGain (inVolMS.load());
-    outMidSideGain.setCurrentAndTargetGain (outVolMS.load());
-    highShelfGain.setCurrentAndTargetGain (highpassShelfingGain.load());
-    secondShelfGain.setCurrentAndTargetGain (secondShelfingFilterGain.load());
-
-    pendingChanges.store (0);
+    pendingChanges = 0;
     prepared = true;
 }
 
@@ -141,93 +118,32 @@ void ColourModule::reset()
 }
 
 //==============================================================================
-void ColourModule::parameterChanged (const juce::String& parameterID, float newValue)
+void ColourModule::setSettings (const Settings& newSettings)
 {
-    static const ParameterEntry entries[] = {
-        { paramGuiSwitchButton, &ColourModule::guiSwitchButton, Effect::stored },
-        { paramDILowpassSlider, &ColourModule::diLowpass, Effect::diFilter },
-        { paramDIHighpassSlider, &ColourModule::diHighpass, Effect::diFilter },
-        { paramSaturation, &ColourModule::saturation, Effect::saturation },
-        { paramOutputGain, &ColourModule::outputGainValue, Effect::outputGain },
-        { paramLowpassShelfingGain, &ColourModule::lowpassShelfingGain, Effect::stored },
-        { paramLowpassShelfingFreq, &ColourModule::lowpassShelfingFreq, Effect::stored },
-        { paramHighpassShelfingGain, &ColourModule::highpassShelfingGain, Effect::highShelfGain },
-        { paramHighpassShelfingFreq, &ColourModule::highpassShelfingFreq, Effect::highBands },
-        { paramMidSideSlider, &ColourModule::midSide, Effect::stored },
-        { paramLowShelfButton, &ColourModule::lowShelfButton, Effect::stored },
-        { paramHighShelfButton, &ColourModule::highShelfButton, Effect::stored },
-        { paramSecondShelfingFilterButton, &ColourModule::secondShelfingFilterButton, Effect::stored },
-        { paramSecondShelfingFilterFreq, &ColourModule::secondShelfingFilterFreq, Effect::highBands },
-        { paramSecondShelfingFilterGain, &ColourModule::secondShelfingFilterGain, Effect::secondShelfGain },
-        { paramMixKnob, &ColourModule::mixKnob, Effect::mix },
-        { paramPhaseFlipButton, &ColourModule::phaseFlipButton, Effect::stored },
-        { paramIsolateButton, &ColourModule::isolateButton, Effect::stored },
-        { paramTrimSlider, &ColourModule::trim, Effect::trimGain },
-        { paramRevButton, &ColourModule::revButton, Effect::stored },
-        { paramSatOrderButton, &ColourModule::satOrderButton, Effect::stored },
-        { paramLpButton, &ColourModule::lpButton, Effect::diFilter },
-        { paramHpButton, &ColourModule::hpButton, Effect::diFilter },
-        { paramInputSatLogic, &ColourModule::inputSatLogic, Effect::stored },
-        { paramApplyGCCToOutButton, &ColourModule::applyGCCToOutButton, Effect::stored },
-        { paramRmsPeakSwitchOfMeter, &ColourModule::rmsPeakSwitchOfMeter, Effect::stored },
-        { paramInVolMSKnob, &ColourModule::inVolMS, Effect::inMidSideGain },
-        { paramOutVolMSKnob, &ColourModule::outVolMS, Effect::outMidSideGain },
-        { paramInVolMSButton, &ColourModule::inVolMSButton, Effect::stored },
-        { paramOutVolMSButton, &ColourModule::outVolMSButton, Effect::stored },
-        { paramMixMSButton, &ColourModule::mixMSButton, Effect::stored },
-        { paramCompatibilityButton, &ColourModule::compatibilityButton, Effect::stored },
-        { paramGlobalResetButton, &ColourModule::globalResetButton, Effect::stored },
-    };
+    const auto old = std::exchange (settings, newSettings);
 
-    for (const auto& entry : entries)
-    {
-        if (parameterID != entry.id)
-            continue;
+    // filters change at the start of the next block, never under a running one
+    if (settings.diLowpass != old.diLowpass || settings.diHighpass != old.diHighpass
+        || settings.diLowpassOn != old.diLowpassOn || settings.diHighpassOn != old.diHighpassOn)
+        pendingChanges |= pendingDIFilter;
 
-        (this->*entry.value).store (newValue);
+    if (settings.highBandFrequency != old.highBandFrequency || settings.secondBandFrequency != old.secondBandFrequency)
+        pendingChanges |= pendingHighBands;
 
-        switch (entry.effect)
-        {
-            case Effect::stored:
-                break;
-            case Effect::diFilter:
-                pendingChanges.fetch_or (pendingDIFilter);
-                break;
-            case Effect::saturation:
-                applyStageAmounts (newValue);
-                break;
-            case Effect::outputGain:
-                outputGain.setTargetGain (newValue);
-                break;
-            case Effect::trimGain:
-                trimGain.setTargetGain (newValue);
-                break;
-            case Effect::inMidSideGain:
-                inMidSideGain.setTargetGain (newValue);
-                break;
-            case Effect::outMidSideGain:
-                outMidSideGain.setTargetGain (newValue);
-                break;
-            case Effect::highShelfGain:
-                highShelfGain.setTargetGain (newValue);
-                break;
-            case Effect::secondShelfGain:
-                secondShelfGain.setTargetGain (newValue);
-                break;
-            case Effect::highBands:
-                pendingChanges.fetch_or (pendingHighBands);
-                break;
-            case Effect::mix:
-                applyMixer();
-                break;
-        }
-        return;
-    }
+    if (settings.saturation != old.saturation)
+        applyStageAmounts (settings.saturation);
+
+    if (settings.mix != old.mix)
+        applyMixer();
+
+    for (const auto& [value, gain] : gains)
+        if (settings.*value != old.*value)
+            (this->*gain).setTargetGain (settings.*value);
 }
 
 void ColourModule::applyPendingChanges()
 {
-    const auto pending = pendingChanges.exchange (0);
+    const auto pending = std::exchange (pendingChanges, 0u);
 
     if ((pending & pendingDIFilter) != 0)
         applyDIFilter();
@@ -242,38 +158,38 @@ void ColourModule::applyStageAmounts (float amount)
     saturationStageB.setAmount (amount > 1.0f ? amount - 1.0f : 0.0f);
 }
 
+void ColourModule::applyAmountsAndGains()
+{
+    applyStageAmounts (settings.saturation);
+    for (const auto& [value, gain] : gains)
+        (this->*gain).setCurrentAndTargetGain (settings.*value);
+}
+
 void ColourModule::applyDIFilter()
 {
-    bandLimitFilter.lowpass = diLowpass.load();
-    bandLimitFilter.highpass = diHighpass.load();
-    bandLimitFilter.lowpassBypassed = lpButton.load() == 0.0f;
-    bandLimitFilter.highpassBypassed = hpButton.load() == 0.0f;
+    bandLimitFilter.lowpass = settings.diLowpass;
+    bandLimitFilter.highpass = settings.diHighpass;
+    bandLimitFilter.lowpassBypassed = ! settings.diLowpassOn;
+    bandLimitFilter.highpassBypassed = ! settings.diHighpassOn;
     bandLimitFilter.updateCoefficients ((double) sampleRate);
-    setCutoff (diHighpassFilter, diHighpass.load(), sampleRate);
+    setCutoff (diHighpassFilter, settings.diHighpass, sampleRate);
 }
 
 void ColourModule::applyHighBands()
 {
-    setCutoff (highShelfFilter, highpassShelfingFreq.load(), sampleRate);
-    setCutoff (secondShelfFilter, secondShelfingFilterFreq.load(), sampleRate);
+    setCutoff (highShelfFilter, settings.highBandFrequency, sampleRate);
+    setCutoff (secondShelfFilter, settings.secondBandFrequency, sampleRate);
 }
 
 void ColourModule::applyMixer()
 {
-    mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, 1.0f - mixKnob.load()));
+    mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, 1.0f - settings.mix));
 }
 
 //==============================================================================
-int ColourModule::midSideMode() const noexcept
+juce::AudioBuffer<float>& ColourModule::processedComponent() noexcept
 {
-    const auto value = midSide.load();
-    if (value == (float) midSideStereo)
-        return midSideStereo;
-    if (value == (float) midSideMidOnly)
-        return midSideMidOnly;
-    if (value == (float) midSideSideOnly)
-        return midSideSideOnly;
-    return midSideUnknown;
+    return settings.midSide == MidSide::sideOnly ? sideBuffer : midBuffer;
 }
 
 void ColourModule::encode (const juce::AudioBuffer<float>& source)
@@ -301,10 +217,10 @@ void ColourModule::mixMidAndSide (const juce::AudioBuffer<float>& mid, const juc
     const auto* s = side.getReadPointer (0);
     auto* left = out.getWritePointer (0);
     auto* right = out.getWritePointer (1);
-    const auto mode = midSide.load();
-    const bool isolate = isolateButton.load() == 1.0f;
+    const auto mode = settings.midSide;
+    const bool isolate = settings.isolate;
 
-    if (mode == (float) midSideSideOnly && isolate)
+    if (mode == MidSide::sideOnly && isolate)
     {
         for (int i = 0; i < n; ++i)
         {
@@ -312,7 +228,7 @@ void ColourModule::mixMidAndSide (const juce::AudioBuffer<float>& mid, const juc
             right[i] = -s[i];
         }
     }
-    else if (mode == (float) midSideMidOnly && isolate)
+    else if (mode == MidSide::midOnly && isolate)
     {
         for (int i = 0; i < n; ++i)
             left[i] = right[i] = m[i];
@@ -331,54 +247,38 @@ void ColourModule::mixMidAndSide (const juce::AudioBuffer<float>& mid, const juc
 
 void ColourModule::processInputGains (juce::AudioBuffer<float>& buffer)
 {
-    const auto mode = midSideMode();
-    const bool stereo = isStereo (buffer);
+    const bool splitsStereo = isStereo (buffer) && splitsMidSide();
 
-    if (inputSatLogic.load() < 0.5f || compatibilityButton.load() < 0.5f)
+    if (! settings.inputSatLogic || ! settings.compatibility)
     {
         trimGain.process (buffer);
-        if (stereo && midSide.load() > 0.0f)
+        if (splitsStereo)
         {
             encode (buffer);
-            if (mode == midSideSideOnly)
-                inMidSideGain.process (sideBuffer);
-            else if (mode == midSideMidOnly)
-                inMidSideGain.process (midBuffer);
+            inMidSideGain.process (processedComponent());
             mixMidAndSide (midBuffer, sideBuffer, buffer);
         }
         return;
     }
 
-    if (! stereo)
-    {
-        trimGain.process (buffer);
-        return;
-    }
-
-    if (mode == midSideStereo)
+    // with both routing switches the trim works on the processed component alone
+    if (! splitsStereo)
     {
         trimGain.process (buffer);
         return;
     }
 
     encode (buffer);
-    if (mode == midSideSideOnly)
-        trimGain.process (sideBuffer);
-    else if (mode == midSideMidOnly)
-        trimGain.process (midBuffer);
+    trimGain.process (processedComponent());
     mixMidAndSide (midBuffer, sideBuffer, buffer);
 }
 
 void ColourModule::processOutputGains (juce::AudioBuffer<float>& buffer)
 {
-    if (isStereo (buffer) && midSide.load() != 0.0f)
+    if (isStereo (buffer) && splitsMidSide())
     {
         encode (buffer);
-        const auto mode = midSideMode();
-        if (mode == midSideSideOnly)
-            outMidSideGain.process (sideBuffer);
-        else if (mode == midSideMidOnly)
-            outMidSideGain.process (midBuffer);
+        outMidSideGain.process (processedComponent());
         mixMidAndSide (midBuffer, sideBuffer, buffer);
     }
 
@@ -399,14 +299,10 @@ void ColourModule::renderSaturatorStages (juce::dsp::AudioBlock<float> block)
 
 void ColourModule::processSaturator (juce::AudioBuffer<float>& buffer)
 {
-    if (isStereo (buffer) && midSide.load() > 0.0f)
+    if (isStereo (buffer) && splitsMidSide())
     {
         encode (buffer);
-        const auto mode = midSideMode();
-        if (mode == midSideSideOnly)
-            renderSaturatorStages (juce::dsp::AudioBlock<float> (sideBuffer));
-        else if (mode == midSideMidOnly)
-            renderSaturatorStages (juce::dsp::AudioBlock<float> (midBuffer));
+        renderSaturatorStages (juce::dsp::AudioBlock<float> (processedComponent()));
         mixMidAndSide (midBuffer, sideBuffer, buffer);
         return;
     }
@@ -428,13 +324,13 @@ void ColourModule::applyDrift()
     diStage.setAmount (diStageAmount + diStageDriftDepth * drift);
 
     const float k1 = 1.0f + lowpassDriftDepth * drift;
-    bandLimitFilter.lowpass = diLowpass.load() * k1;
-    setCutoff (highShelfFilter, highpassShelfingFreq.load() * k1, sampleRate);
-    highShelfGain.setTargetGain (highpassShelfingGain.load() * k1);
+    bandLimitFilter.lowpass = settings.diLowpass * k1;
+    setCutoff (highShelfFilter, settings.highBandFrequency * k1, sampleRate);
+    highShelfGain.setTargetGain (settings.highBandGain * k1);
 
     const float k2 = 1.0f + highpassDriftDepth * drift;
-    bandLimitFilter.highpass = diHighpass.load() * k2;
-    setCutoff (diHighpassFilter, diHighpass.load() * (1.0f + diHighpassFilterDriftDepth * drift), sampleRate);
+    bandLimitFilter.highpass = settings.diHighpass * k2;
+    setCutoff (diHighpassFilter, settings.diHighpass * (1.0f + diHighpassFilterDriftDepth * drift), sampleRate);
 
     bandLimitFilter.updateCoefficients ((double) sampleRate);
     previousDrift = drift;
@@ -446,9 +342,9 @@ void ColourModule::runDIEngine (juce::AudioBuffer<float>& buffer)
     applyDrift();
 
     juce::dsp::AudioBlock<float> block (buffer);
-    if (revButton.load() != 0.0f)
+    if (settings.reversedDIFilter)
     {
-        if (hpButton.load() != 0.0f)
+        if (settings.diHighpassOn)
             diHighpassFilter.process (juce::dsp::ProcessContextReplacing<float> (block));
     }
     else
@@ -460,7 +356,7 @@ void ColourModule::runDIEngine (juce::AudioBuffer<float>& buffer)
     bandBuffer.setSize (buffer.getNumChannels(), buffer.getNumSamples(), false, false, true);
     secondBandBuffer.setSize (buffer.getNumChannels(), buffer.getNumSamples(), false, false, true);
 
-    if (highShelfButton.load() > 0.5f)
+    if (settings.highBandOn)
     {
         copyBuffer (bandBuffer, buffer);
         juce::dsp::AudioBlock<float> bandBlock (bandBuffer);
@@ -469,7 +365,7 @@ void ColourModule::runDIEngine (juce::AudioBuffer<float>& buffer)
         addBuffer (buffer, bandBuffer);
     }
 
-    if (secondShelfingFilterButton.load() > 0.5f)
+    if (settings.secondBandOn)
     {
         copyBuffer (secondBandBuffer, buffer);
         juce::dsp::AudioBlock<float> bandBlock (secondBandBuffer);
@@ -502,25 +398,25 @@ void ColourModule::process (juce::AudioBuffer<float>& buffer)
     for (auto* work : { &dryBuffer, &midBuffer, &sideBuffer, &bandBuffer, &secondBandBuffer })
         work->setSize (channels, n, false, false, true);
 
-    if (phaseFlipButton.load() != 0.0f)
+    if (settings.invertPolarity)
         io.applyGain (-1.0f);
 
     copyBuffer (dryBuffer, io);
 
     processInputGains (io);
 
-    const bool saturatorFirst = satOrderButton.load() != 0.0f;
+    const bool saturatorFirst = settings.saturatorFirst;
     if (saturatorFirst)
         processSaturator (io);
 
-    const auto mode = midSideMode();
-    if (isStereo (io) && (mode == midSideMidOnly || mode == midSideSideOnly))
+    const bool splitsStereo = isStereo (io) && splitsMidSide();
+    if (splitsStereo)
     {
         encode (io);
-        runDIEngine (mode == midSideSideOnly ? sideBuffer : midBuffer);
+        runDIEngine (processedComponent());
         mixMidAndSide (midBuffer, sideBuffer, io);
     }
-    else if (mode != midSideUnknown)
+    else
     {
         runDIEngine (io);
     }
@@ -532,7 +428,7 @@ void ColourModule::process (juce::AudioBuffer<float>& buffer)
 
     mixer.loadWetSamples (io);
 
-    if (mixMSButton.load() != 0.0f && isolateButton.load() != 0.0f && isStereo (io) && (mode == midSideMidOnly || mode == midSideSideOnly))
+    if (settings.mixMidSide && settings.isolate && splitsStereo)
     {
         // the dry copy carries the same isolated component as the wet signal
         encode (dryBuffer);

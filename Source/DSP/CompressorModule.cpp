@@ -1,5 +1,7 @@
 #include "DSP/CompressorModule.h"
 
+#include <utility>
+
 namespace
 {
 // 0.1 · 6^-0.5: the second stage of a class pair is off when the first is
@@ -22,33 +24,6 @@ constexpr double limiterDriftIntervalMs = 1500.0;
 constexpr double limiterDriftIntervalSpread = 20.0;
 constexpr float limiterDriftDepth = 3.0f;
 
-enum class Effect
-{
-    stored,
-    resetsCounter,
-    detectorHighpass,
-    outputGain,
-    inputGain,
-    masterGain,
-    mix,
-    threshold,
-    ratio,
-    attack,
-    release,
-    autoAttack,
-    autoRelease,
-    limiterThreshold,
-    limiterRelease,
-    equaliserFrequency
-};
-
-struct ParameterEntry
-{
-    const juce::String& id;
-    std::atomic<float> CompressorModule::*value;
-    Effect effect;
-};
-
 float toDecibels (float gain) noexcept
 {
     return gain > 0.0f ? juce::jmax (20.0f * std::log10 (gain), -100.0f) : -100.0f;
@@ -61,15 +36,23 @@ CompressorModule::CompressorModule()
         stage->setCascadeMode (SaturationStage::clipCascade);
 
     compressor.setLevelCalculationType (Compressor<float>::LevelCalculationType::peak);
-    limiter.setThreshold (0.0f);
-    limiter.setRelease (100.0f);
-    limiter.update();
-
     detectorHighpass.setType (juce::dsp::StateVariableTPTFilterType::highpass);
 
-    inputGain.setCurrentAndTargetGain (inputGainValue.load());
-    outputGain.setCurrentAndTargetGain (outputGainValue.load());
-    masterGain.setCurrentAndTargetGain (masterGainValue.load());
+    // the compressor, limiter and gains start where the default settings put them, so the first
+    // setSettings changes only what differs; prepare sets the filters
+    compressor.setThreshold (settings.thresholdDb);
+    compressor.setRatio (settings.ratio);
+    compressor.setAutoAttack (settings.autoAttack);
+    compressor.setAttack (settings.attackSeconds * 1000.0f);
+    compressor.setAutoRelease (settings.autoRelease);
+    setCompressorReleaseTime (settings.releaseSeconds * 1000.0f);
+    limiter.setThreshold (settings.clipperDb);
+    limiter.setRelease (settings.clipperReleaseMs);
+    limiter.update();
+
+    inputGain.setCurrentAndTargetGain (settings.inputGain);
+    outputGain.setCurrentAndTargetGain (settings.outputGain);
+    masterGain.setCurrentAndTargetGain (settings.masterGain);
 }
 
 CompressorModule::~CompressorModule() = default;
@@ -106,11 +89,11 @@ void CompressorModule::prepare (const juce::dsp::ProcessSpec& processSpec)
     }
 
     mixer.prepare (spec);
-    mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, 1.0f - mix.load()));
+    applyMix();
 
-    outputGain.setCurrentAndTargetGain (outputGainValue.load());
-    masterGain.setCurrentAndTargetGain (masterGainValue.load());
-    inputGain.setCurrentAndTargetGain (inputGainValue.load());
+    outputGain.setCurrentAndTargetGain (settings.outputGain);
+    masterGain.setCurrentAndTargetGain (settings.masterGain);
+    inputGain.setCurrentAndTargetGain (settings.inputGain);
 
     reductionStageA.setAmount (0.01f);
     reductionStageB.setAmount (0.01f);
@@ -121,7 +104,7 @@ void CompressorModule::prepare (const juce::dsp::ProcessSpec& processSpec)
     detectorBuffer.setSize (numChannels, blockSize);
 
     crestFactorSquared = 1.0f;
-    pendingFrequencies.store (0);
+    frequenciesPending = false;
     prepared = true;
 }
 
@@ -138,128 +121,80 @@ void CompressorModule::reset()
 }
 
 //==============================================================================
-void CompressorModule::parameterChanged (const juce::String& parameterID, float newValue)
+void CompressorModule::setSettings (const Settings& newSettings)
 {
-    static const ParameterEntry entries[] = {
-        { paramHighpass, &CompressorModule::highpass, Effect::detectorHighpass },
-        { paramOutputGain, &CompressorModule::outputGainValue, Effect::outputGain },
-        { paramInputGain, &CompressorModule::inputGainValue, Effect::inputGain },
-        { paramMix, &CompressorModule::mix, Effect::mix },
-        { paramBypassButton, &CompressorModule::bypassButton, Effect::resetsCounter },
-        { paramPresetMenuIndexStorer, &CompressorModule::presetMenuIndexStorer, Effect::stored },
-        { paramThreshold, &CompressorModule::threshold, Effect::threshold },
-        { paramRatio, &CompressorModule::ratio, Effect::ratio },
-        { paramAttackTime, &CompressorModule::attackTime, Effect::attack },
-        { paramReleaseTime, &CompressorModule::releaseTime, Effect::release },
-        { paramGainReductionLimeter, &CompressorModule::gainReductionLimit, Effect::stored },
-        { paramKnee, &CompressorModule::knee, Effect::stored },
-        { paramInLowpassShelfingGainSlider, &CompressorModule::inLowpassShelfingGain, Effect::stored },
-        { paramInternalSCButton, &CompressorModule::internalSCButton, Effect::stored },
-        { paramCompColourStateSlider, &CompressorModule::compColourState, Effect::stored },
-        { paramClipperReleaseSlider, &CompressorModule::clipperRelease, Effect::limiterRelease },
-        { paramModernVintageButton, &CompressorModule::modernVintageButton, Effect::stored },
-        { paramInLowpassShelfingFrequencySlider, &CompressorModule::inLowpassShelfingFrequency, Effect::equaliserFrequency },
-        { paramInHighpassShelfingGainSlider, &CompressorModule::inHighpassShelfingGain, Effect::stored },
-        { paramInHighpassShelfingFrequencySlider, &CompressorModule::inHighpassShelfingFrequency, Effect::equaliserFrequency },
-        { paramShelfingFilterSwitch, &CompressorModule::shelfingFilterSwitch, Effect::stored },
-        { paramAutoReleaseButton, &CompressorModule::autoReleaseButton, Effect::autoRelease },
-        { paramAutoAttackButton, &CompressorModule::autoAttackButton, Effect::autoAttack },
-        { paramMasterGain, &CompressorModule::masterGainValue, Effect::masterGain },
-        { paramInClassSlider, &CompressorModule::inClass, Effect::stored },
-        { paramOutClassSlider, &CompressorModule::outClass, Effect::stored },
-        { paramLookAheadButton, &CompressorModule::lookAheadButton, Effect::stored },
-        { paramLinkUnlinkButton, &CompressorModule::linkUnlinkButton, Effect::stored },
-        { paramGuiSwitchButton, &CompressorModule::guiSwitchButton, Effect::stored },
-        { paramScLowpassShelfingFrequencySlider, &CompressorModule::scLowpassShelfingFrequency, Effect::equaliserFrequency },
-        { paramScHighpassShelfingFrequencySlider, &CompressorModule::scHighpassShelfingFrequency, Effect::equaliserFrequency },
-        { paramScLowpassShelfingGainSlider, &CompressorModule::scLowpassShelfingGain, Effect::stored },
-        { paramScHighpassShelfingGainSlider, &CompressorModule::scHighpassShelfingGain, Effect::stored },
-        { paramInBandpassOneFreq, &CompressorModule::inBandpassOneFreq, Effect::equaliserFrequency },
-        { paramInBandpassTwoFreq, &CompressorModule::inBandpassTwoFreq, Effect::equaliserFrequency },
-        { paramScBandpassOneFreq, &CompressorModule::scBandpassOneFreq, Effect::equaliserFrequency },
-        { paramScBandpassTwoFreq, &CompressorModule::scBandpassTwoFreq, Effect::equaliserFrequency },
-        { paramInBandpassOneGain, &CompressorModule::inBandpassOneGain, Effect::stored },
-        { paramInBandpassTwoGain, &CompressorModule::inBandpassTwoGain, Effect::stored },
-        { paramScBandpassOneGain, &CompressorModule::scBandpassOneGain, Effect::stored },
-        { paramScBandpassTwoGain, &CompressorModule::scBandpassTwoGain, Effect::stored },
-        { paramInBandpassOneSwitch, &CompressorModule::inBandpassOneSwitch, Effect::stored },
-        { paramInBandpassTwoSwitch, &CompressorModule::inBandpassTwoSwitch, Effect::stored },
-        { paramScBandpassOneSwitch, &CompressorModule::scBandpassOneSwitch, Effect::stored },
-        { paramScBandpassTwoSwitch, &CompressorModule::scBandpassTwoSwitch, Effect::stored },
-        { paramInLowpassBandpassOnOffButton, &CompressorModule::inLowpassBandpassOnOff, Effect::stored },
-        { paramInHighpassBandpassOnOffButton, &CompressorModule::inHighpassBandpassOnOff, Effect::stored },
-        { paramScLowpassBandpassOnOffButton, &CompressorModule::scLowpassBandpassOnOff, Effect::stored },
-        { paramScHighpassBandpassOnOffButton, &CompressorModule::scHighpassBandpassOnOff, Effect::stored },
-        { paramClipperSlider, &CompressorModule::clipper, Effect::limiterThreshold },
+    const auto old = std::exchange (settings, newSettings);
+    const auto& s = settings;
+
+    // filter frequencies change at the start of the next block, never under a running one
+    static constexpr float Settings::*frequencies[] = {
+        &Settings::detectorHighpass,
+        &Settings::mainLowFrequency,
+        &Settings::mainBandOneFrequency,
+        &Settings::mainHighFrequency,
+        &Settings::mainBandTwoFrequency,
+        &Settings::detectorLowFrequency,
+        &Settings::detectorBandOneFrequency,
+        &Settings::detectorHighFrequency,
+        &Settings::detectorBandTwoFrequency
     };
+    for (auto frequency : frequencies)
+        if (s.*frequency != old.*frequency)
+            frequenciesPending = true;
 
-    for (const auto& entry : entries)
+    if (s.inputGain != old.inputGain)
     {
-        if (parameterID != entry.id)
-            continue;
-
-        (this->*entry.value).store (newValue);
-        changeCount.fetch_add (1);
-
-        switch (entry.effect)
-        {
-            case Effect::stored:
-                break;
-            case Effect::resetsCounter:
-                changeCount.store (0);
-                break;
-            case Effect::detectorHighpass:
-            case Effect::equaliserFrequency:
-                pendingFrequencies.store (1);
-                break;
-            case Effect::outputGain:
-                // the output gain sets the pair that the input class step uses
-                outputGain.setTargetGain (newValue);
-                if (newValue > 1.0f)
-                    setClassPair (classStageOut1, classStageOut2, newValue, outputClassRange);
-                break;
-            case Effect::inputGain:
-                // and the input gain sets the pair of the output class step
-                inputGain.setTargetGain (newValue);
-                setClassPair (classStageIn1, classStageIn2, newValue, inputClassRange);
-                break;
-            case Effect::masterGain:
-                masterGain.setTargetGain (newValue);
-                break;
-            case Effect::mix:
-                mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, 1.0f - newValue));
-                break;
-            case Effect::threshold:
-                compressor.setThreshold (newValue);
-                break;
-            case Effect::ratio:
-                compressor.setRatio (newValue);
-                break;
-            case Effect::attack:
-                compressor.setAttack (newValue * 1000.0f);
-                break;
-            case Effect::release:
-                setCompressorReleaseTime (newValue * 1000.0f);
-                break;
-            case Effect::autoAttack:
-                compressor.setAutoAttack (newValue != 0.0f);
-                compressor.setAttack (attackTime.load() * 1000.0f);
-                break;
-            case Effect::autoRelease:
-                compressor.setAutoRelease (newValue != 0.0f);
-                applyPlainRelease();
-                break;
-            case Effect::limiterThreshold:
-                limiter.setThreshold (newValue);
-                limiter.update();
-                break;
-            case Effect::limiterRelease:
-                limiter.setRelease (newValue);
-                limiter.update();
-                break;
-        }
-        return;
+        // the input gain sets the pair of the output class step
+        inputGain.setTargetGain (s.inputGain);
+        setClassPair (classStageIn1, classStageIn2, s.inputGain, inputClassRange);
     }
+
+    if (s.outputGain != old.outputGain)
+    {
+        // and the output gain, above 1, the pair of the input class step
+        outputGain.setTargetGain (s.outputGain);
+        if (s.outputGain > 1.0f)
+            setClassPair (classStageOut1, classStageOut2, s.outputGain, outputClassRange);
+    }
+
+    if (s.masterGain != old.masterGain)
+        masterGain.setTargetGain (s.masterGain);
+
+    if (s.mix != old.mix)
+        applyMix();
+
+    if (s.thresholdDb != old.thresholdDb)
+        compressor.setThreshold (s.thresholdDb);
+
+    if (s.ratio != old.ratio)
+        compressor.setRatio (s.ratio);
+
+    if (s.attackSeconds != old.attackSeconds || s.autoAttack != old.autoAttack)
+    {
+        compressor.setAutoAttack (s.autoAttack);
+        compressor.setAttack (s.attackSeconds * 1000.0f);
+    }
+
+    // the jitter's release lasts until the next settings
+    const auto releaseMs = s.releaseSeconds * 1000.0f;
+    if (s.releaseSeconds != old.releaseSeconds || s.autoRelease != old.autoRelease || plainReleaseMs != releaseMs)
+    {
+        compressor.setAutoRelease (s.autoRelease);
+        setCompressorReleaseTime (releaseMs);
+    }
+
+    // a new clipper setting replaces the drifted limiter threshold
+    if (s.clipperDb != old.clipperDb)
+        limiter.setThreshold (s.clipperDb);
+    if (s.clipperReleaseMs != old.clipperReleaseMs)
+        limiter.setRelease (s.clipperReleaseMs);
+    if (s.clipperDb != old.clipperDb || s.clipperReleaseMs != old.clipperReleaseMs)
+        limiter.update();
+}
+
+void CompressorModule::applyMix()
+{
+    mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, 1.0f - settings.mix));
 }
 
 void CompressorModule::setClassPair (SaturationStage& first, SaturationStage& second, float gain, float range)
@@ -274,28 +209,28 @@ void CompressorModule::setClassPair (SaturationStage& first, SaturationStage& se
 
 void CompressorModule::setCompressorReleaseTime (float releaseMs)
 {
-    plainReleaseMs.store (releaseMs);
+    plainReleaseMs = releaseMs;
     applyPlainRelease();
 }
 
 void CompressorModule::applyPlainRelease()
 {
     // an extended release stays twice the plain one, so the next attack sample halves it back exactly
-    const auto plain = plainReleaseMs.load();
+    const auto plain = plainReleaseMs;
     compressor.setRelease (compressor.isReleaseExtended() ? 2.0f * plain : plain);
 }
 
 void CompressorModule::applyPendingChanges()
 {
-    if (pendingFrequencies.exchange (0) != 0)
+    if (std::exchange (frequenciesPending, false))
         applyEqualiserFrequencies();
 }
 
 void CompressorModule::applyEqualiserFrequencies()
 {
-    mainEqualiser.setFrequencies (inLowpassShelfingFrequency.load(), inBandpassOneFreq.load(), inHighpassShelfingFrequency.load(), inBandpassTwoFreq.load());
-    detectorEqualiser.setFrequencies (scLowpassShelfingFrequency.load(), scBandpassOneFreq.load(), scHighpassShelfingFrequency.load(), scBandpassTwoFreq.load());
-    detectorHighpass.setCutoffFrequency (juce::jlimit (1.0f, 0.499f * (float) sampleRate, highpass.load()));
+    mainEqualiser.setFrequencies (settings.mainLowFrequency, settings.mainBandOneFrequency, settings.mainHighFrequency, settings.mainBandTwoFrequency);
+    detectorEqualiser.setFrequencies (settings.detectorLowFrequency, settings.detectorBandOneFrequency, settings.detectorHighFrequency, settings.detectorBandTwoFrequency);
+    detectorHighpass.setCutoffFrequency (juce::jlimit (1.0f, 0.499f * (float) sampleRate, settings.detectorHighpass));
 }
 
 //==============================================================================
@@ -335,7 +270,7 @@ void CompressorModule::applyAutomaticTimes (const juce::AudioBuffer<float>& dete
 
 float CompressorModule::computeGain (float level) const noexcept
 {
-    const auto kneeDb = knee.load();
+    const auto kneeDb = settings.kneeDb;
     const auto ratioValue = compressor.getRatio();
 
     if (kneeDb > 0.0f && ratioValue > 1.0f)
@@ -362,9 +297,9 @@ float CompressorModule::computeGain (float level) const noexcept
 void CompressorModule::compress (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>& detector)
 {
     const auto thresholdDb = compressor.getThresholdDb();
-    const auto ceiling = std::pow (10.0f, -(gainReductionLimit.load() + 0.2f) / 20.0f);
+    const auto ceiling = std::pow (10.0f, -(settings.gainReductionLimitDb + 0.2f) / 20.0f);
     const bool programRelease = ! compressor.getAutoRelease();
-    const bool vintage = modernVintageButton.load() > 0.5f;
+    const bool vintage = settings.vintage;
 
     for (int ch = 0; ch < main.getNumChannels(); ++ch)
     {
@@ -384,13 +319,13 @@ void CompressorModule::compress (juce::AudioBuffer<float>& main, const juce::Aud
                     if (! compressor.isReleaseExtended() && overThreshold >= 0.0f && overThreshold < 3.0f)
                     {
                         compressor.setReleaseExtended (true);
-                        compressor.setRelease (2.0f * plainReleaseMs.load());
+                        compressor.setRelease (2.0f * plainReleaseMs);
                     }
                 }
                 else if (compressor.isReleaseExtended())
                 {
                     compressor.setReleaseExtended (false);
-                    compressor.setRelease (plainReleaseMs.load());
+                    compressor.setRelease (plainReleaseMs);
                 }
             }
 
@@ -414,9 +349,9 @@ void CompressorModule::compress (juce::AudioBuffer<float>& main, const juce::Aud
     }
 }
 
-void CompressorModule::renderClassStage (juce::AudioBuffer<float>& buffer, float selector, SaturationStage& one, SaturationStage& two)
+void CompressorModule::renderClassStage (juce::AudioBuffer<float>& buffer, ClassStage selector, SaturationStage& one, SaturationStage& two)
 {
-    SaturationStage* stage = selector == 1.0f ? &one : (selector == 2.0f ? &two : nullptr);
+    SaturationStage* stage = selector == ClassStage::first ? &one : (selector == ClassStage::second ? &two : nullptr);
     if (stage == nullptr)
         return;
 
@@ -434,7 +369,7 @@ void CompressorModule::applyLimiterDrift()
     if (now - lastLimiterDriftMs < (limiterDriftIntervalSpread * limiterDrift + 1.0) * limiterDriftIntervalMs)
         return;
 
-    limiter.setThreshold ((limiterDriftDepth * limiterDrift + 1.0f) * clipper.load());
+    limiter.setThreshold ((limiterDriftDepth * limiterDrift + 1.0f) * settings.clipperDb);
     limiter.update();
     previousLimiterDrift = limiterDrift;
     lastLimiterDriftMs = now;
@@ -468,22 +403,22 @@ void CompressorModule::process (juce::AudioBuffer<float>& buffer)
     }
 
     inputGain.process (main);
-    renderClassStage (main, inClass.load(), classStageOut1, classStageOut2);
+    renderClassStage (main, settings.inputClass, classStageOut1, classStageOut2);
 
-    mainEqualiser.process (main, { inLowpassBandpassOnOff.load() != 0.0f, inBandpassOneSwitch.load() != 0.0f, inLowpassShelfingGain.load(), inBandpassOneGain.load(), inHighpassBandpassOnOff.load() != 0.0f, inBandpassTwoSwitch.load() != 0.0f, inHighpassShelfingGain.load(), inBandpassTwoGain.load() });
+    mainEqualiser.process (main, settings.mainSections);
 
-    if (highpass.load() >= 10.0f)
+    if (settings.detectorHighpass >= 10.0f)
     {
         juce::dsp::AudioBlock<float> block (detector);
         detectorHighpass.process (juce::dsp::ProcessContextReplacing<float> (block));
     }
-    detectorEqualiser.process (detector, { scLowpassBandpassOnOff.load() != 0.0f, scBandpassOneSwitch.load() != 0.0f, scLowpassShelfingGain.load(), scBandpassOneGain.load(), scHighpassBandpassOnOff.load() != 0.0f, scBandpassTwoSwitch.load() != 0.0f, scHighpassShelfingGain.load(), scBandpassTwoGain.load() });
+    detectorEqualiser.process (detector, settings.detectorSections);
 
-    if (linkUnlinkButton.load() == 0.0f && channels == 2)
+    if (! settings.linked && channels == 2)
         detector.copyFrom (0, 0, detector, 1, 0, n);
 
     // look-ahead: the main path runs late, so the detector sees every peak before its gain is applied
-    const bool lookAhead = lookAheadButton.load() > 0.5f;
+    const bool lookAhead = settings.lookAhead;
     lookAheadDelay.setBypass (! lookAhead);
     dryLookAheadDelay.setBypass (! lookAhead);
     lookAheadDelay.process (main);
@@ -491,7 +426,7 @@ void CompressorModule::process (juce::AudioBuffer<float>& buffer)
     applyAutomaticTimes (detector);
     compress (main, detector);
 
-    const bool vintageColour = modernVintageButton.load() != 0.0f;
+    const bool vintageColour = settings.vintage;
     auto& colourStage = vintageColour ? vintageStage : modernStage;
     for (int ch = 0; ch < channels; ++ch)
         colourStage.renderBlock (main.getWritePointer (ch), n);
@@ -500,12 +435,12 @@ void CompressorModule::process (juce::AudioBuffer<float>& buffer)
     applyLimiterDrift();
 
     outputGain.process (main);
-    renderClassStage (main, outClass.load(), classStageIn1, classStageIn2);
+    renderClassStage (main, settings.outputClass, classStageIn1, classStageIn2);
 
     juce::dsp::AudioBlock<float> mainBlock (main);
     limiter.process (juce::dsp::ProcessContextReplacing<float> (mainBlock));
 
-    mixer.loadWetSamples (internalSCButton.load() != 0.0f ? detector : main);
+    mixer.loadWetSamples (settings.internalSideChain ? detector : main);
     dryLookAheadDelay.process (io);
     mixer.process (io);
 

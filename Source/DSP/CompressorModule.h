@@ -13,21 +13,65 @@
 #include "DSP/OutputGain.h"
 #include "DSP/SaturationStage.h"
 
-#include <atomic>
-
 /**
     A complete compressor channel: input gain and class stage, equalisers on the main and
     the detector path, a feed-forward compressor with soft knee, program-dependent release
     and a gain-reduction ceiling, a colour stage, output gain and class stage, a two-stage
     limiter, dry/wet mix and master gain.
 
-    Parameters are addressed by string identifiers through parameterChanged(), from any
-    thread. Values, compressor settings, stage amounts and gain targets are atomics; filter
-    frequencies are flagged and taken over by the audio thread at the start of the next block.
+    The owner configures the module through setSettings() on the audio thread (or before
+    processing starts); filter frequencies are collected and taken over once at the start of
+    the next block, gains ramp over the next block and the mix glides, everything else applies
+    at once.
 */
 class CompressorModule
 {
 public:
+    /** Which stage of a class pair a class step renders. */
+    enum class ClassStage
+    {
+        none,
+        first,
+        second
+    };
+
+    /** Every setting with an effect on the sound, in its own units. */
+    struct Settings
+    {
+        float inputGain = 1.0f; /**< linear; it also sets the class pair of the output step */
+        ClassStage inputClass = ClassStage::none; /**< the class step after the input gain */
+        float outputGain = 1.0011519f; /**< linear (10^0.0005); above 1 it also sets the class pair of the input step */
+        ClassStage outputClass = ClassStage::none; /**< the class step after the output gain */
+        float masterGain = 1.0011519f; /**< after the mixer, linear (10^0.0005) */
+        float mix = 0.0f; /**< the mixer's wet proportion is 1 - mix */
+
+        float thresholdDb = 0.0f;
+        float ratio = 1.0f;
+        float kneeDb = 0.0f; /**< knee width */
+        float attackSeconds = 5.0f;
+        float releaseSeconds = 5.0f; /**< before the program-dependent extension */
+        bool autoAttack = false; /**< the attack follows the detector's crest factor */
+        bool autoRelease = false; /**< the release follows the detector's crest factor */
+        float gainReductionLimitDb = 50.0f; /**< the reduction stops 0.2 dB beyond this */
+        bool vintage = false; /**< vintage colour stage, with saturation that follows the reduction */
+        bool lookAhead = false; /**< the main path runs lookAheadMs late */
+        bool linked = false; /**< off on a stereo block: the detector uses channel 1 for both */
+        bool internalSideChain = false; /**< the mixer's wet input is the detector signal */
+
+        float detectorHighpass = 0.5f; /**< detector high-pass frequency, Hz; active from 10 Hz */
+
+        // the equaliser corners, Hz: low shelf, band 1, high shelf, band 2
+        float mainLowFrequency = 45.0f, mainBandOneFrequency = 100.0f, mainHighFrequency = 9000.0f, mainBandTwoFrequency = 100.0f;
+        float detectorLowFrequency = 20000.0f, detectorBandOneFrequency = 100.0f, detectorHighFrequency = 30.0f, detectorBandTwoFrequency = 100.0f;
+        // the equalisers' switches and gains
+        TwoSectionEqualiser::Sections mainSections { false, false, 0.0f, 0.0f, false, false, 1.0f, 0.0f };
+        TwoSectionEqualiser::Sections detectorSections;
+
+        float clipperDb = 0.0f; /**< limiter threshold before its drift */
+        float clipperReleaseMs = 1.0f; /**< limiter release */
+    };
+
+    /** Builds the module with the default settings applied. */
     CompressorModule();
     ~CompressorModule();
 
@@ -42,11 +86,15 @@ public:
         Before the first prepare the buffer is left untouched. */
     void process (juce::AudioBuffer<float>& buffer);
 
-    /** Stores a parameter value and applies it; identifiers the module does not know are ignored. */
-    void parameterChanged (const juce::String& parameterID, float newValue);
+    /** Takes the settings and applies what differs from the current ones; the release is also
+        applied while setCompressorReleaseTime has moved it away from the settings. */
+    void setSettings (const Settings& newSettings);
+
+    /** The settings as last set. */
+    const Settings& getSettings() const noexcept { return settings; }
 
     /** Sets the compressor's release time in ms directly (the wet chain's jitter); the next
-        release parameter change restores the plain value. */
+        setSettings restores the release of the settings. */
     void setCompressorReleaseTime (float releaseMs);
 
     /** Takes over flagged filter frequencies; process calls it first. */
@@ -70,123 +118,17 @@ public:
     const SaturationStage& getClassStageIn2() const noexcept { return classStageIn2; }
     /** The mixer's wet proportion as last set. */
     float getWetMixProportion() const noexcept { return mixer.getWetMixProportion(); }
-    /** Recognised parameter changes since the bypass parameter last reset the count. */
-    int getChangeCount() const noexcept { return changeCount.load(); }
-
-    //==============================================================================
-    static inline const juce::String paramHighpass { "hpass" };
-    static inline const juce::String paramOutputGain { "outvol" };
-    static inline const juce::String paramInputGain { "invol" };
-    static inline const juce::String paramMix { "mix" };
-    static inline const juce::String paramBypassButton { "bypss" };
-    static inline const juce::String paramPresetMenuIndexStorer { "presetmenuindexstorer" };
-    static inline const juce::String paramThreshold { "trshld" };
-    static inline const juce::String paramRatio { "ratio" };
-    static inline const juce::String paramAttackTime { "attck" };
-    static inline const juce::String paramReleaseTime { "rls" };
-    static inline const juce::String paramGainReductionLimeter { "gainrl" };
-    static inline const juce::String paramKnee { "knee" };
-    static inline const juce::String paramInLowpassShelfingGainSlider { "inlpshgain" };
-    static inline const juce::String paramInternalSCButton { "scbtn" };
-    static inline const juce::String paramCompColourStateSlider { "color" };
-    static inline const juce::String paramClipperReleaseSlider { "clprs" };
-    static inline const juce::String paramModernVintageButton { "modvin" };
-    static inline const juce::String paramInLowpassShelfingFrequencySlider { "inlpshfreq" };
-    static inline const juce::String paramInHighpassShelfingGainSlider { "inhpshgain" };
-    static inline const juce::String paramInHighpassShelfingFrequencySlider { "inhshfrq" };
-    static inline const juce::String paramShelfingFilterSwitch { "schsw" };
-    static inline const juce::String paramAutoReleaseButton { "autorl" };
-    static inline const juce::String paramAutoAttackButton { "autoat" };
-    static inline const juce::String paramMasterGain { "masvol" };
-    static inline const juce::String paramInClassSlider { "inclass" };
-    static inline const juce::String paramOutClassSlider { "outclass" };
-    static inline const juce::String paramLookAheadButton { "lahead" };
-    static inline const juce::String paramLinkUnlinkButton { "link" };
-    static inline const juce::String paramGuiSwitchButton { "guisw" };
-    static inline const juce::String paramScLowpassShelfingFrequencySlider { "sclshelffreq" };
-    static inline const juce::String paramScHighpassShelfingFrequencySlider { "schshelffreq" };
-    static inline const juce::String paramScLowpassShelfingGainSlider { "sclshelfgain" };
-    static inline const juce::String paramScHighpassShelfingGainSlider { "schshelfgain" };
-    static inline const juce::String paramInBandpassOneFreq { "inbandonefreq" };
-    static inline const juce::String paramInBandpassTwoFreq { "inbandtwofreq" };
-    static inline const juce::String paramScBandpassOneFreq { "scbandonefreq" };
-    static inline const juce::String paramScBandpassTwoFreq { "scbandtwofreq" };
-    static inline const juce::String paramInBandpassOneGain { "inbandonegain" };
-    static inline const juce::String paramInBandpassTwoGain { "inbandTwogain" };
-    static inline const juce::String paramScBandpassOneGain { "scbandonegain" };
-    static inline const juce::String paramScBandpassTwoGain { "scbandTwogain" };
-    static inline const juce::String paramInBandpassOneSwitch { "inbandsw1" };
-    static inline const juce::String paramInBandpassTwoSwitch { "inbandsw2" };
-    static inline const juce::String paramScBandpassOneSwitch { "scbandsw1" };
-    static inline const juce::String paramScBandpassTwoSwitch { "scbandsw2" };
-    static inline const juce::String paramInLowpassBandpassOnOffButton { "inlpbpbtn" };
-    static inline const juce::String paramInHighpassBandpassOnOffButton { "inhpbpbtn" };
-    static inline const juce::String paramScLowpassBandpassOnOffButton { "sclpbpbtn" };
-    static inline const juce::String paramScHighpassBandpassOnOffButton { "schpbpbtn" };
-    static inline const juce::String paramClipperSlider { "clipper" };
-
-    //==============================================================================
-    // parameter values, in the order of the module's parameter table
-    std::atomic<float> highpass { 0.5f }; /**< detector high-pass frequency, Hz; active from 10 Hz */
-    std::atomic<float> outputGainValue { 1.0011519f }; /**< output gain, linear (10^0.0005) */
-    std::atomic<float> inputGainValue { 1.0f }; /**< input gain, linear */
-    std::atomic<float> mix { 0.0f }; /**< the mixer's wet proportion is 1 - mix */
-    std::atomic<float> bypassButton { 0.0f }; /**< stored */
-    std::atomic<float> presetMenuIndexStorer { 0.0f }; /**< stored */
-    std::atomic<float> threshold { 0.0f }; /**< compressor threshold, dB */
-    std::atomic<float> ratio { 1.0f }; /**< compressor ratio */
-    std::atomic<float> attackTime { 5.0f }; /**< compressor attack, seconds */
-    std::atomic<float> releaseTime { 5.0f }; /**< compressor release, seconds */
-    std::atomic<float> gainReductionLimit { 50.0f }; /**< gain-reduction ceiling, dB (plus 0.2) */
-    std::atomic<float> knee { 0.0f }; /**< knee width, dB */
-    std::atomic<float> inLowpassShelfingGain { 0.0f }; /**< main low section gain, dB */
-    std::atomic<float> internalSCButton { 0.0f }; /**< non-zero: the mixer's wet input is the detector signal */
-    std::atomic<float> compColourState { 0.0f }; /**< stored */
-    std::atomic<float> clipperRelease { 1.0f }; /**< limiter release, ms */
-    std::atomic<float> modernVintageButton { 0.0f }; /**< 0 modern, non-zero vintage colour */
-    std::atomic<float> inLowpassShelfingFrequency { 45.0f }; /**< main low section frequency, Hz */
-    std::atomic<float> inHighpassShelfingGain { 1.0f }; /**< main high section gain, dB */
-    std::atomic<float> inHighpassShelfingFrequency { 9000.0f }; /**< main high section frequency, Hz */
-    std::atomic<float> shelfingFilterSwitch { 0.0f }; /**< stored */
-    std::atomic<float> autoReleaseButton { 0.0f }; /**< automatic release on when non-zero */
-    std::atomic<float> autoAttackButton { 0.0f }; /**< automatic attack on when non-zero */
-    std::atomic<float> masterGainValue { 1.0011519f }; /**< master gain after the mixer, linear (10^0.0005) */
-    std::atomic<float> inClass { 0.0f }; /**< input class stage: 1 or 2, other values none */
-    std::atomic<float> outClass { 0.0f }; /**< output class stage: 1 or 2, other values none */
-    std::atomic<float> lookAheadButton { 0.0f }; /**< look-ahead on when > 0.5 */
-    std::atomic<float> linkUnlinkButton { 0.0f }; /**< 0 on a stereo block: the detector uses channel 1 for both */
-    std::atomic<float> guiSwitchButton { 0.0f }; /**< stored */
-    std::atomic<float> scLowpassShelfingFrequency { 20000.0f }; /**< detector low section frequency, Hz */
-    std::atomic<float> scHighpassShelfingFrequency { 30.0f }; /**< detector high section frequency, Hz */
-    std::atomic<float> scLowpassShelfingGain { 0.0f }; /**< detector low section gain, dB */
-    std::atomic<float> scHighpassShelfingGain { 0.0f }; /**< detector high section gain, dB */
-    std::atomic<float> inBandpassOneFreq { 100.0f }; /**< main band 1 frequency, Hz */
-    std::atomic<float> inBandpassTwoFreq { 100.0f }; /**< main band 2 frequency, Hz */
-    std::atomic<float> scBandpassOneFreq { 100.0f }; /**< detector band 1 frequency, Hz */
-    std::atomic<float> scBandpassTwoFreq { 100.0f }; /**< detector band 2 frequency, Hz */
-    std::atomic<float> inBandpassOneGain { 0.0f }; /**< main band 1 gain, dB */
-    std::atomic<float> inBandpassTwoGain { 0.0f }; /**< main band 2 gain, dB */
-    std::atomic<float> scBandpassOneGain { 0.0f }; /**< detector band 1 gain, dB */
-    std::atomic<float> scBandpassTwoGain { 0.0f }; /**< detector band 2 gain, dB */
-    std::atomic<float> inBandpassOneSwitch { 0.0f }; /**< non-zero: band 1 replaces the main low shelf */
-    std::atomic<float> inBandpassTwoSwitch { 0.0f }; /**< non-zero: band 2 replaces the main high shelf */
-    std::atomic<float> scBandpassOneSwitch { 0.0f }; /**< non-zero: band 1 replaces the detector low shelf */
-    std::atomic<float> scBandpassTwoSwitch { 0.0f }; /**< non-zero: band 2 replaces the detector high shelf */
-    std::atomic<float> inLowpassBandpassOnOff { 0.0f }; /**< main low section on */
-    std::atomic<float> inHighpassBandpassOnOff { 0.0f }; /**< main high section on */
-    std::atomic<float> scLowpassBandpassOnOff { 0.0f }; /**< detector low section on */
-    std::atomic<float> scHighpassBandpassOnOff { 0.0f }; /**< detector high section on */
-    std::atomic<float> clipper { 0.0f }; /**< limiter threshold base, dB */
 
     /** Look-ahead of the detector over the main path while look-ahead is on, ms. */
     static constexpr double lookAheadMs = 2.0;
 
 private:
     void applyEqualiserFrequencies();
+    void applyMix();
     void applyPlainRelease();
     void applyAutomaticTimes (const juce::AudioBuffer<float>& detector);
     void setClassPair (SaturationStage& first, SaturationStage& second, float gain, float range);
-    void renderClassStage (juce::AudioBuffer<float>& buffer, float selector, SaturationStage& one, SaturationStage& two);
+    void renderClassStage (juce::AudioBuffer<float>& buffer, ClassStage selector, SaturationStage& one, SaturationStage& two);
     void compress (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>& detector);
     float computeGain (float level) const noexcept;
     void applyLimiterDrift();
@@ -211,10 +153,11 @@ private:
 
     juce::AudioBuffer<float> mainBuffer, detectorBuffer;
 
-    // release before the program-dependent extension, ms
-    std::atomic<float> plainReleaseMs { 5000.0f };
-    std::atomic<juce::uint32> pendingFrequencies { 0 };
-    std::atomic<int> changeCount { 0 };
+    Settings settings;
+    bool frequenciesPending = false; // written by setSettings, taken over by process
+
+    // release before the program-dependent extension, ms: the settings' or the jitter's
+    float plainReleaseMs = 5000.0f;
 
     // smoothed crest factor of the detector signal, for the automatic times
     float crestFactorSquared = 1.0f;

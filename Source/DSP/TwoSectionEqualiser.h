@@ -10,8 +10,8 @@
     section a low-passed copy (or band 1, a band-pass copy), the high section a high-passed
     copy (or band 2). Both copies are taken from the unchanged input.
 
-    Frequencies are set on the audio thread (the module flags them from other threads);
-    gains and switches are passed per block.
+    Frequencies are set on the audio thread (the module takes them over at the start of a
+    block); gains and switches are passed per block.
 */
 class TwoSectionEqualiser
 {

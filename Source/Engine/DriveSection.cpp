@@ -10,61 +10,71 @@ DriveSection::DriveSection (int numChannels)
         module = std::make_unique<ColourModule>();
 }
 
-void DriveSection::configureColourModule (ColourModule& m, int index, float drive, float mix)
+ColourModule::Settings DriveSection::colourModuleSettings (int index, float drive, float mix)
 {
-    // the four colour modules differ in these settings; every other one keeps the module default
-    struct Settings
+    // what the four modules share; every setting not named here keeps the module default
+    ColourModule::Settings shared;
+    shared.inputSatLogic = true;
+    shared.reversedDIFilter = true;
+    shared.diLowpassOn = false;
+    shared.diHighpass = 71.0f;
+    shared.highBandOn = true;
+    shared.secondBandOn = true;
+    shared.secondBandFrequency = 5000.0f;
+    shared.mix = mix;
+
+    const auto module = [&shared] (bool invertPolarity, bool saturatorFirst, bool diHighpassOn, float highBandFrequency, float highBandGain, float secondBandGain, float saturation, float trim, float outputGain, ColourModule::MidSide midSide)
     {
-        float phase, satorder, hpbtn, hpfreq, hpgain, sechpgain, classAB, trim, outvol;
+        auto s = shared;
+        s.invertPolarity = invertPolarity;
+        s.saturatorFirst = saturatorFirst;
+        s.diHighpassOn = diHighpassOn;
+        s.highBandFrequency = highBandFrequency;
+        s.highBandGain = highBandGain;
+        s.secondBandGain = secondBandGain;
+        s.saturation = saturation;
+        s.trim = trim;
+        s.outputGain = outputGain;
+        s.midSide = midSide;
+        return s;
     };
 
-    const Settings settings[4] = {
-        { 1, 1, 1, 361, moduleGain (0.74), moduleGain (0.0), colourModuleSaturation (drive), (float) std::pow (10.0, 0.6), (float) std::pow (10.0, -0.934) },
-        { 0, 0, 0, 150, moduleGain (9.05), moduleGain (10.0), 0.978f, (float) std::pow (10.0, 0.6), (float) std::pow (10.0, -1.2) },
-        { 1, 0, 0, 150, moduleGain (9.05), moduleGain (6.2), 0.723f, (float) std::pow (10.0, 0.2855), (float) std::pow (10.0, -1.2) },
-        { 0, 0, 0, 150, moduleGain (9.05), moduleGain (10.0), 1.5f, (float) std::pow (10.0, 0.296), (float) std::pow (10.0, -1.2) },
+    // the fourth module works on the side signal only
+    using MidSide = ColourModule::MidSide;
+    const ColourModule::Settings modules[4] = {
+        module (true, true, true, 361.0f, moduleGain (0.74), moduleGain (0.0), colourModuleSaturation (drive), (float) std::pow (10.0, 0.6), (float) std::pow (10.0, -0.934), MidSide::stereo),
+        module (false, false, false, 150.0f, moduleGain (9.05), moduleGain (10.0), 0.978f, (float) std::pow (10.0, 0.6), (float) std::pow (10.0, -1.2), MidSide::stereo),
+        module (true, false, false, 150.0f, moduleGain (9.05), moduleGain (6.2), 0.723f, (float) std::pow (10.0, 0.2855), (float) std::pow (10.0, -1.2), MidSide::stereo),
+        module (false, false, false, 150.0f, moduleGain (9.05), moduleGain (10.0), 1.5f, (float) std::pow (10.0, 0.296), (float) std::pow (10.0, -1.2), MidSide::sideOnly),
     };
 
-    const auto& s = settings[juce::jlimit (0, 3, index)];
-    m.parameterChanged (ColourModule::paramInputSatLogic, 1.0f);
-    m.parameterChanged (ColourModule::paramPhaseFlipButton, s.phase);
-    m.parameterChanged (ColourModule::paramRevButton, 1.0f);
-    m.parameterChanged (ColourModule::paramSatOrderButton, s.satorder);
-    m.parameterChanged (ColourModule::paramLpButton, 0.0f);
-    m.parameterChanged (ColourModule::paramHpButton, s.hpbtn);
-    m.parameterChanged (ColourModule::paramDIHighpassSlider, 71.0f);
-    m.parameterChanged (ColourModule::paramHighShelfButton, 1.0f);
-    m.parameterChanged (ColourModule::paramLowShelfButton, 0.0f);
-    m.parameterChanged (ColourModule::paramHighpassShelfingFreq, s.hpfreq);
-    m.parameterChanged (ColourModule::paramHighpassShelfingGain, s.hpgain);
-    m.parameterChanged (ColourModule::paramSecondShelfingFilterButton, 1.0f);
-    m.parameterChanged (ColourModule::paramSecondShelfingFilterFreq, 5000.0f);
-    m.parameterChanged (ColourModule::paramSecondShelfingFilterGain, s.sechpgain);
-    m.parameterChanged (ColourModule::paramSaturation, s.classAB);
-    m.parameterChanged (ColourModule::paramTrimSlider, s.trim);
-    m.parameterChanged (ColourModule::paramOutputGain, s.outvol);
-    m.parameterChanged (ColourModule::paramMixKnob, mix);
-
-    if (index == 3)
-        m.parameterChanged (ColourModule::paramMidSideSlider, 2.0f);
+    return modules[juce::jlimit (0, 3, index)];
 }
 
-void DriveSection::configureCompressorModule (CompressorModule& m, float drive)
+void DriveSection::setCompressorModuleDrive (CompressorModule::Settings& settings, float drive)
 {
     const auto moduleDrive = compressorModuleDrive (drive);
-    m.parameterChanged (CompressorModule::paramLinkUnlinkButton, 1.0f);
-    m.parameterChanged (CompressorModule::paramReleaseTime, moduleDrive.releaseSeconds);
-    m.parameterChanged (CompressorModule::paramAttackTime, moduleDrive.attackSeconds);
-    m.parameterChanged (CompressorModule::paramKnee, moduleDrive.kneeDb);
-    m.parameterChanged (CompressorModule::paramRatio, 20.0f);
-    m.parameterChanged (CompressorModule::paramThreshold, -50.0f);
-    m.parameterChanged (CompressorModule::paramInputGain, (float) std::pow (10.0, 0.6));
-    m.parameterChanged (CompressorModule::paramInClassSlider, 2.0f);
-    m.parameterChanged (CompressorModule::paramOutputGain, (float) std::pow (10.0, 0.82));
-    m.parameterChanged (CompressorModule::paramOutClassSlider, 1.0f);
-    m.parameterChanged (CompressorModule::paramMasterGain, (float) std::pow (10.0, -0.385));
-    m.parameterChanged (CompressorModule::paramClipperSlider, 0.0f);
-    m.parameterChanged (CompressorModule::paramMix, 0.0f);
+    settings.releaseSeconds = moduleDrive.releaseSeconds;
+    settings.attackSeconds = moduleDrive.attackSeconds;
+    settings.kneeDb = moduleDrive.kneeDb;
+}
+
+CompressorModule::Settings DriveSection::compressorModuleSettings (float drive)
+{
+    CompressorModule::Settings s;
+    s.linked = true;
+    setCompressorModuleDrive (s, drive);
+    s.ratio = 20.0f;
+    s.thresholdDb = -50.0f;
+    s.inputGain = (float) std::pow (10.0, 0.6);
+    s.inputClass = CompressorModule::ClassStage::second;
+    s.outputGain = (float) std::pow (10.0, 0.82);
+    s.outputClass = CompressorModule::ClassStage::first;
+    s.masterGain = (float) std::pow (10.0, -0.385);
+    s.clipperDb = 0.0f;
+    s.clipperReleaseMs = 100.0f;
+    s.mix = 0.0f;
+    return s;
 }
 
 void DriveSection::prepare (double sampleRate, int blockSize, int inputs, int outputs, const EngineSettings& s)
@@ -72,12 +82,12 @@ void DriveSection::prepare (double sampleRate, int blockSize, int inputs, int ou
     const auto prepareTamsk = [&] (int index)
     {
         tamsk[(size_t) index]->prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) juce::jmax (0, outputs) });
-        configureColourModule (*tamsk[(size_t) index], index, s.drive, s.dryShare);
+        tamsk[(size_t) index]->setSettings (colourModuleSettings (index, s.drive, s.dryShare));
     };
 
     prepareTamsk (0);
     dravik.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) juce::jmax (inputs, outputs) });
-    configureCompressorModule (dravik, s.drive);
+    dravik.setSettings (compressorModuleSettings (s.drive));
     prepareTamsk (1);
     prepareTamsk (2);
     prepareTamsk (3);
@@ -98,11 +108,14 @@ void DriveSection::update (const EngineSettings& previous, const EngineSettings&
         return;
 
     setStageAmounts (s.drive, 1.0f);
-    const auto moduleDrive = compressorModuleDrive (s.drive);
-    dravik.parameterChanged (CompressorModule::paramReleaseTime, moduleDrive.releaseSeconds);
-    dravik.parameterChanged (CompressorModule::paramAttackTime, moduleDrive.attackSeconds);
-    dravik.parameterChanged (CompressorModule::paramKnee, moduleDrive.kneeDb);
-    tamsk[0]->parameterChanged (ColourModule::paramSaturation, colourModuleSaturation (s.drive));
+
+    auto compressorSettings = dravik.getSettings();
+    setCompressorModuleDrive (compressorSettings, s.drive);
+    dravik.setSettings (compressorSettings);
+
+    auto colourSettings = tamsk[0]->getSettings();
+    colourSettings.saturation = colourModuleSaturation (s.drive);
+    tamsk[0]->setSettings (colourSettings);
 }
 
 void DriveSection::setStageAmounts (float drive, float factor)
@@ -114,7 +127,7 @@ void DriveSection::setStageAmounts (float drive, float factor)
 void DriveSection::applyDrift (float factor, float drive)
 {
     setStageAmounts (drive, factor);
-    dravik.setCompressorReleaseTime (factor * (dravik.releaseTime.load() * 1000.0f));
+    dravik.setCompressorReleaseTime (factor * (dravik.getSettings().releaseSeconds * 1000.0f));
 }
 
 void DriveSection::setDriftSource (juce::Random& random, std::function<juce::uint32()> clock)

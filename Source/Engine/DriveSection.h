@@ -38,16 +38,17 @@ public:
     /** Drives a block in place. */
     void process (const EngineSettings& settings, juce::AudioBuffer<float>& buffer);
 
-    /** The fixed settings of the four colour modules (index 0 to 3) and of the compressor
-        module, as prepare applies them. */
-    static void configureColourModule (ColourModule& module, int index, float drive, float mix);
-    static void configureCompressorModule (CompressorModule& module, float drive);
+    /** The settings of the four colour modules (index 0 to 3) and of the compressor module
+        for a drive and mix, as prepare applies them. */
+    static ColourModule::Settings colourModuleSettings (int index, float drive, float mix);
+    static CompressorModule::Settings compressorModuleSettings (float drive);
 
     const SaturationStage& getDriveStage (int k) const noexcept { return *stages[(size_t) k]; }
     const CompressorModule& getCompressorModule() const noexcept { return dravik; }
     const ColourModule& getColourModule (int k) const noexcept { return *tamsk[(size_t) k]; }
 
 private:
+    static void setCompressorModuleDrive (CompressorModule::Settings& settings, float drive);
     void setStageAmounts (float drive, float factor);
     void processStages (juce::AudioBuffer<float>& buffer);
 

@@ -1,7 +1,11 @@
 #include "DSP/Compressor.h"
+#include "DSP/GainLawDecibels.h"
 #include "DSP/Limiter.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
 
 namespace
 {
@@ -67,8 +71,36 @@ void limiterFloat (benchmark::State& state)
     input.applyGain (2.0f); // up to +6 dB, so both stages work
     runBlocks (state, limiter, input);
 }
+
+// The followers' gain law in dB over a block of levels from 0.1 to 1000 times the threshold;
+// range(0): 0 per level with the library's log10, 1 the block call (in lanes where this CPU allows)
+void followerGainLawDb (benchmark::State& state)
+{
+    const auto threshold = std::pow (10.0, -50.0 / 20.0);
+    const GainLawDecibels::Law law { threshold, 1.0 / threshold, 1.0 / 5000.0 - 1.0 };
+    std::vector<double> levels ((size_t) blockSize), dB ((size_t) blockSize);
+    for (int i = 0; i < blockSize; ++i)
+        levels[(size_t) i] = threshold * std::pow (10.0, 2.0 * std::sin (0.05 * i) + 1.0);
+
+    for (auto _ : state)
+    {
+        if (state.range (0) == 0)
+            for (int i = 0; i < blockSize; ++i)
+                dB[(size_t) i] = GainLawDecibels::fromLevel (levels[(size_t) i], law);
+        else
+        {
+            dB = levels;
+            GainLawDecibels::fromLevels (dB.data(), blockSize, law);
+        }
+        benchmark::DoNotOptimize (dB.data());
+        benchmark::ClobberMemory();
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
 } // namespace
 
 BENCHMARK_TEMPLATE (compressorPeak, float);
 BENCHMARK_TEMPLATE (compressorPeak, double);
 BENCHMARK (limiterFloat);
+BENCHMARK (followerGainLawDb)->ArgName ("block")->Arg (0)->Arg (1);

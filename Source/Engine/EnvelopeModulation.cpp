@@ -1,6 +1,7 @@
 #include "EnvelopeModulation.h"
 
 #include "DerivedSettings.h"
+#include "../DSP/GainLawDecibels.h"
 
 using namespace DerivedSettings;
 
@@ -191,22 +192,21 @@ float EnvelopeModulation::averageGainReductionDb (Compressor<double>& follower, 
             levels[numActive++] = detector.getWritePointer (ch);
         }
 
-    // the detector's levels replace the detector signal, which is not used again
+    // the detector's levels replace the detector signal, which is not used again, and the gains
+    // in dB replace the levels
     follower.processDetector (channels, levels, numActive, n);
 
-    // the gain (level / threshold)^(1/ratio - 1) in dB, taken straight from the logarithm
-    const auto threshold = follower.getThresholdLinear();
-    const auto thresholdInverse = follower.getThresholdInverse();
-    const auto exponent = follower.getRatioInverse() - 1.0;
+    // the gain (level / threshold)^(1/ratio - 1) in dB, taken straight from the logarithm; the sum
+    // runs sample after sample, channel after channel
+    const GainLawDecibels::Law law { follower.getThresholdLinear(), follower.getThresholdInverse(), follower.getRatioInverse() - 1.0 };
     double sum = 0.0;
 
     for (int k = 0; k < numActive; ++k)
+    {
+        GainLawDecibels::fromLevels (levels[k], n, law);
         for (int i = 0; i < n; ++i)
-        {
-            const auto level = levels[k][i];
-            const auto dB = level < threshold ? 0.0 : exponent * 20.0 * std::log10 (level * thresholdInverse);
-            sum += juce::jmax (dB, -100.0);
-        }
+            sum += levels[k][i];
+    }
 
     return numActive > 0 ? (float) (-sum / (double) (numActive * n)) : 0.0f;
 }

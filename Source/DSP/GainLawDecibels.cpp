@@ -1,0 +1,152 @@
+#include "DSP/GainLawDecibels.h"
+#include "DSP/LibraryLog10.h"
+#include "DSP/VectorDispatch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
+namespace
+{
+using GainLawDecibels::Law;
+
+inline double atLeastMinus100 (double dB) noexcept { return dB < -100.0 ? -100.0 : dB; }
+
+void perLevel (double* levels, int n, const Law& law) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        levels[i] = GainLawDecibels::fromLevel (levels[i], law);
+}
+
+// The law with the library's log10 taken in vector lanes, a stretch of levels at a time; a
+// stretch where a level above the threshold falls outside the lanes' range (infinite, not a
+// number) is worked out again per level with the library itself. Always inlined, so that the
+// builds below compile it for their instruction sets.
+template <bool fused>
+[[gnu::always_inline]] inline void inLanes (double* levels, int n, const Law& law) noexcept
+{
+    constexpr int stretch = 256;
+    const double scale = law.exponent * 20.0;
+    for (int start = 0; start < n; start += stretch)
+    {
+        const int count = std::min (stretch, n - start);
+        double* const run = levels + start;
+        double dB[stretch];
+        int anyOutside = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            bool outside;
+            const double level = run[i];
+            const double logarithm = LibraryLog10::log10<fused> (level * law.thresholdInverse, outside);
+            const bool below = level < law.threshold;
+            dB[i] = atLeastMinus100 (below ? 0.0 : scale * logarithm);
+            anyOutside |= (int) (outside & ! below);
+        }
+
+        if (anyOutside != 0)
+            perLevel (run, count, law);
+        else
+            std::copy (dB, dB + count, run);
+    }
+}
+
+#if VESSIN_HAS_SIMD_DISPATCH
+__attribute__ ((target ("avx2,fma"))) void fusedLanes (double* levels, int n, const Law& law) noexcept
+{
+    inLanes<true> (levels, n, law);
+}
+
+__attribute__ ((target ("avx512f,avx512dq,avx512vl,avx2,fma"))) void fusedWideLanes (double* levels, int n, const Law& law) noexcept
+{
+    inLanes<true> (levels, n, law);
+}
+
+VESSIN_DISPATCHED
+void separateLanes (double* levels, int n, const Law& law) noexcept
+{
+    inLanes<false> (levels, n, law);
+}
+#endif
+
+using Kernel = void (*) (double*, int, const Law&) noexcept;
+
+// Levels whose dB tell the library's builds apart
+constexpr double checkedLevels[] = {
+    // the two builds of the logarithm differ in its interval path
+    0x1.e601a0a75ea69p+6,
+    0x1.4bd1638d1f756p+0,
+    0x1.d87a3bcb2f915p+7,
+    0x1.1f9def5517a43p+0,
+    // and in its path near 1
+    0x1.04d19e721ee42p+0,
+    0x1.036ecf834437fp+0,
+    0x1.046fe4641c685p+0,
+    0x1.03ea97e1b91c4p+0,
+    // the fused build differs from one whose log10 fuses its own first sum as well
+    0x1.e94086394a8ebp+1,
+    0x1.22b6d2cc085c5p+2,
+    0x1.936e7b849c546p+4,
+    // 1 and the double below it
+    1.0,
+    0x1.fffffffffffffp-1
+};
+
+// whether a kernel gives the library's bits for the checked levels
+bool givesTheLibrarysBits (Kernel kernel) noexcept
+{
+    constexpr auto n = (int) std::size (checkedLevels);
+    const Law law { 0.0, 1.0, 1.0 };
+    double dB[n];
+    std::copy (std::begin (checkedLevels), std::end (checkedLevels), dB);
+    kernel (dB, n, law);
+    for (int i = 0; i < n; ++i)
+    {
+        const auto expected = GainLawDecibels::fromLevel (checkedLevels[i], law);
+        if (std::memcmp (&dB[i], &expected, sizeof expected) != 0)
+            return false;
+    }
+    return true;
+}
+
+// The lanes that take the steps of the build the library picks for this CPU (fused multiply-adds
+// where it has FMA and AVX2; otherwise separate products and sums, unless it has FMA4, whose
+// build the lanes do not copy), if they give the library's bits where the builds differ;
+// otherwise the library per level. The check also finds a C library with another log10, and
+// one whose choice is masked (GLIBC_TUNABLES).
+Kernel chosenKernel() noexcept
+{
+#if VESSIN_HAS_SIMD_DISPATCH
+    static const auto chosen = []() -> Kernel
+    {
+        __builtin_cpu_init();
+        Kernel lanes = &perLevel;
+        if (__builtin_cpu_supports ("fma") && __builtin_cpu_supports ("avx2"))
+            lanes = __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq") && __builtin_cpu_supports ("avx512vl")
+                        ? &fusedWideLanes
+                        : &fusedLanes;
+        else if (! __builtin_cpu_supports ("fma4"))
+            lanes = &separateLanes;
+        return givesTheLibrarysBits (lanes) ? lanes : &perLevel;
+    }();
+    return chosen;
+#else
+    return &perLevel;
+#endif
+}
+} // namespace
+
+namespace GainLawDecibels
+{
+double fromLevel (double level, const Law& law) noexcept
+{
+    return atLeastMinus100 (level < law.threshold ? 0.0 : law.exponent * 20.0 * std::log10 (level * law.thresholdInverse));
+}
+
+void fromLevels (double* levels, int numLevels, const Law& law) noexcept
+{
+    chosenKernel() (levels, numLevels, law);
+}
+
+bool worksInLanes() noexcept { return chosenKernel() != &perLevel; }
+} // namespace GainLawDecibels

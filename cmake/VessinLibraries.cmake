@@ -62,12 +62,13 @@ target_compile_definitions(VessinCore PUBLIC
 target_link_libraries(VessinCore PUBLIC VessinFramework)
 
 # The vector kernels are built for several instruction sets; without fused multiply-adds every
-# build gives the same samples, and without trapping maths the clamps become vector selects; the
-# sine of the stage cascade is called without the procedure linkage table.
+# build gives the same samples, and without trapping maths the clamps become vector selects; their
+# calls into the C library's sine and logarithm go without the procedure linkage table.
 set_source_files_properties(
     "${PROJECT_SOURCE_DIR}/Source/DSP/SaturationCurves.cpp"
     "${PROJECT_SOURCE_DIR}/Source/DSP/HalfBandOversampler.cpp"
     "${PROJECT_SOURCE_DIR}/Source/DSP/Decimator.cpp"
+    "${PROJECT_SOURCE_DIR}/Source/DSP/GainLawDecibels.cpp"
     PROPERTIES COMPILE_OPTIONS "-ffp-contract=off;-fno-trapping-math;-fno-plt")
 
 # Both end up in the plug-in's shared objects: the same code model and symbol visibility as the

@@ -134,6 +134,9 @@ Kernel chosenKernel() noexcept
     return &perLevel;
 #endif
 }
+
+// chosen when the library loads, so that the audio thread never runs the check
+[[maybe_unused]] const Kernel kernelChosenAtLoad = chosenKernel();
 } // namespace
 
 namespace GainLawDecibels

@@ -1,5 +1,6 @@
 #include "DSP/Compressor.h"
 #include "DSP/GainLawDecibels.h"
+#include "DSP/GainLawPower.h"
 #include "DSP/Limiter.h"
 
 #include <benchmark/benchmark.h>
@@ -72,31 +73,47 @@ void limiterFloat (benchmark::State& state)
     runBlocks (state, limiter, input);
 }
 
-// The followers' gain law in dB over a block of levels from 0.1 to 1000 times the threshold;
-// range(0): 0 per level with the library's log10, 1 the block call (in lanes where this CPU allows)
-void followerGainLawDb (benchmark::State& state)
+// A gain law over a block of levels from 0.1 to 1000 times the threshold; range(0): 0 per level
+// with the library's function, 1 the block call (in lanes where this CPU allows)
+template <typename Law>
+void gainLawOverABlock (benchmark::State& state, const Law& law, double (*perLevel) (double, const Law&) noexcept,
+                        void (*block) (double*, int, const Law&) noexcept)
 {
-    const auto threshold = std::pow (10.0, -50.0 / 20.0);
-    const GainLawDecibels::Law law { threshold, 1.0 / threshold, 1.0 / 5000.0 - 1.0 };
-    std::vector<double> levels ((size_t) blockSize), dB ((size_t) blockSize);
+    std::vector<double> levels ((size_t) blockSize), gains ((size_t) blockSize);
     for (int i = 0; i < blockSize; ++i)
-        levels[(size_t) i] = threshold * std::pow (10.0, 2.0 * std::sin (0.05 * i) + 1.0);
+        levels[(size_t) i] = law.threshold * std::pow (10.0, 2.0 * std::sin (0.05 * i) + 1.0);
 
     for (auto _ : state)
     {
         if (state.range (0) == 0)
             for (int i = 0; i < blockSize; ++i)
-                dB[(size_t) i] = GainLawDecibels::fromLevel (levels[(size_t) i], law);
+                gains[(size_t) i] = perLevel (levels[(size_t) i], law);
         else
         {
-            dB = levels;
-            GainLawDecibels::fromLevels (dB.data(), blockSize, law);
+            gains = levels;
+            block (gains.data(), blockSize, law);
         }
-        benchmark::DoNotOptimize (dB.data());
+        benchmark::DoNotOptimize (gains.data());
         benchmark::ClobberMemory();
     }
 
     state.SetItemsProcessed (state.iterations() * blockSize);
+}
+
+// the followers' law in dB, with the library's log10
+void followerGainLawDb (benchmark::State& state)
+{
+    const auto threshold = std::pow (10.0, -50.0 / 20.0);
+    gainLawOverABlock (state, GainLawDecibels::Law { threshold, 1.0 / threshold, 1.0 / 5000.0 - 1.0 }, &GainLawDecibels::fromLevel,
+                       &GainLawDecibels::fromLevels);
+}
+
+// the compressors' law at a ratio of 4, with the library's pow
+void compressorGainLawPower (benchmark::State& state)
+{
+    const auto threshold = std::pow (10.0, -24.0 / 20.0);
+    gainLawOverABlock (state, GainLawPower::Law { threshold, 1.0 / threshold, 1.0 / 4.0 - 1.0 }, &GainLawPower::fromLevel,
+                       &GainLawPower::fromLevels);
 }
 } // namespace
 
@@ -104,3 +121,4 @@ BENCHMARK_TEMPLATE (compressorPeak, float);
 BENCHMARK_TEMPLATE (compressorPeak, double);
 BENCHMARK (limiterFloat);
 BENCHMARK (followerGainLawDb)->ArgName ("block")->Arg (0)->Arg (1);
+BENCHMARK (compressorGainLawPower)->ArgName ("block")->Arg (0)->Arg (1);

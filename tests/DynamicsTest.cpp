@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 namespace
@@ -268,6 +269,63 @@ TYPED_TEST (CompressorTest, BypassedContextAndThresholdFloor)
     EXPECT_EQ (compressor.getThresholdLinear(), (TypeParam) 0);
     compressor.setThreshold (-199);
     EXPECT_GT (compressor.getThresholdLinear(), (TypeParam) 0);
+}
+
+// A double compressor's blocks (detector over a stretch, then the gain law over it, in lanes where
+// the library's pow is copied) give the per-sample form's bits, last gain and release flag, for
+// blocks of any length, one after another, with loud and quiet stretches.
+TEST (Compressor, DoubleBlocksGiveThePerSampleBitsGainAndFlag)
+{
+    struct Case
+    {
+        const char* name;
+        double thresholdDb, ratio, attackMs, releaseMs;
+        Peak detection;
+    };
+    const Case cases[] = {
+        { "peak, ratio 4", -24.0, 4.0, 2.0, 60.0, Peak::peak },
+        { "RMS, ratio 2", -18.0, 2.0, 10.0, 200.0, Peak::RMS },
+        { "peak, ratio 100, instant", -40.0, 100.0, 0.0, 0.0, Peak::peak },
+        { "RMS, ratio 1.5, high threshold", -3.0, 1.5, 0.5, 5.0, Peak::RMS },
+        { "ratio 1", -30.0, 1.0, 1.0, 100.0, Peak::peak },
+    };
+    const int blockLengths[] = { 1, 255, 256, 257, 0, 700, 3, 512 };
+
+    for (const auto& c : cases)
+    {
+        Compressor<double> byBlock, bySample;
+        for (auto* compressor : { &byBlock, &bySample })
+        {
+            compressor->setThreshold (c.thresholdDb);
+            compressor->setRatio (c.ratio);
+            compressor->setAttack (c.attackMs);
+            compressor->setRelease (c.releaseMs);
+            compressor->setLevelCalculationType (c.detection);
+            compressor->prepare (processSpec (48000.0, 2));
+        }
+
+        juce::int64 seed = 1;
+        for (const auto length : blockLengths)
+        {
+            // loud noise, falling to near silence in the block's second half
+            auto input = makeNoise<double> (2, length, 4.0, seed++);
+            input.applyGainRamp (length / 2, length - length / 2, 1.0, 1.0e-4);
+            juce::AudioBuffer<double> output;
+            output.makeCopyOf (input);
+            processBuffer (output, byBlock);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < length; ++i)
+                {
+                    const auto expected = bySample.processSample (ch, input.getSample (ch, i));
+                    ASSERT_EQ (std::memcmp (output.getReadPointer (ch) + i, &expected, sizeof expected), 0)
+                        << c.name << ", block of " << length << ", channel " << ch << ", sample " << i;
+                }
+
+            ASSERT_EQ (byBlock.getLastGain(), bySample.getLastGain()) << c.name << ", block of " << length;
+            ASSERT_EQ (byBlock.isReleasing(), bySample.isReleasing()) << c.name << ", block of " << length;
+        }
+    }
 }
 
 TEST (Compressor, PreparingWithFewerChannelsShrinksAndClearsTheDetector)

@@ -2,6 +2,8 @@
 #include "DSP/LibraryLog10.h"
 #include "DSP/VectorDispatch.h"
 
+#include "support/BaselineLibrary.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -210,36 +212,19 @@ TEST (LibraryLog10, GivesTheBitsOfTheLibrarysBuildForThisCpu)
 // the law must also find on first use that its fused lanes differ, and work per level.
 TEST (LibraryLog10, SeparateBuildGivesTheBitsOfTheLibrarysBaselineBuild)
 {
-    // (the condition must hold in the second process too, which runs this test from its start)
-    __builtin_cpu_init();
-    if (! (__builtin_cpu_supports ("fma") && __builtin_cpu_supports ("avx2")))
-        GTEST_SKIP() << "the library runs its baseline build here anyway: the test above covers it";
-
-    GTEST_FLAG_SET (death_test_style, "threadsafe");
-    const char* const previous = std::getenv ("GLIBC_TUNABLES");
-    const std::string kept = previous != nullptr ? previous : "";
-    ::setenv ("GLIBC_TUNABLES", "glibc.cpu.hwcaps=-AVX2,-FMA", 1);
-
-    EXPECT_EXIT (
+    expectInTheLibrarysBaselineBuild (
+        [] (std::string& report)
         {
             if (libraryBuild() != Build::separate)
             {
-                std::fputs ("the library does not run its baseline build under GLIBC_TUNABLES\n", stderr);
-                std::exit (2);
+                report = "the library does not run its baseline build under GLIBC_TUNABLES\n";
+                return false;
             }
-            std::string report;
             const bool same = givesTheLibrarysBitsForEveryInputSet<false> (exhaustive() ? 64 : 1, report);
             const bool perLevel = ! GainLawDecibels::worksInLanes();
-            std::fputs ((report + (perLevel ? "" : "the law kept its lanes\n")).c_str(), stderr);
-            std::exit (same && perLevel ? 0 : 1);
-        },
-        testing::ExitedWithCode (0),
-        "");
-
-    if (previous != nullptr)
-        ::setenv ("GLIBC_TUNABLES", kept.c_str(), 1);
-    else
-        ::unsetenv ("GLIBC_TUNABLES");
+            report += perLevel ? "" : "the law kept its lanes\n";
+            return same && perLevel;
+        });
 }
 
 TEST (GainLawDecibels, WorksInLanesWhereTheLibrarysBuildIsCopied)

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "GainLawPower.h"
+
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 /**
@@ -97,9 +101,16 @@ public:
         for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
         {
             auto* samples = block.getChannelPointer (channel);
-            auto& y = yold[channel];
-            for (size_t i = 0; i < block.getNumSamples(); ++i)
-                samples[i] = run.compress (samples[i], y);
+            if constexpr (std::is_same_v<SampleType, double>)
+            {
+                run.compressRun (samples, block.getNumSamples(), yold[channel]);
+            }
+            else
+            {
+                auto& y = yold[channel];
+                for (size_t i = 0; i < block.getNumSamples(); ++i)
+                    samples[i] = run.compress (samples[i], y);
+            }
         }
 
         finishRun (run, block.getNumChannels() * block.getNumSamples());
@@ -265,6 +276,31 @@ private:
         {
             gain = gainFor (detector.detect (x, y, rising), threshold, levelScale, exponent);
             return x * gain;
+        }
+
+        // compress on each of a run of samples, in place, with the same bits and flags: the
+        // detector's recursion over a stretch of samples first, then the gain law for the whole
+        // stretch (in vector lanes where the library's pow is copied), then the products
+        void compressRun (double* samples, size_t numSamples, double& y) noexcept
+        {
+            static_assert (std::is_same_v<SampleType, double>);
+            constexpr size_t stretch = 256;
+            const GainLawPower::Law law { threshold, levelScale, exponent };
+            double level = y;
+            for (size_t start = 0; start < numSamples; start += stretch)
+            {
+                const auto count = std::min (stretch, numSamples - start);
+                double* const run = samples + start;
+                double gains[stretch]; // the levels, then their gains
+                for (size_t i = 0; i < count; ++i)
+                    gains[i] = detector.detect (run[i], level, rising);
+
+                GainLawPower::fromLevels (gains, (int) count, law);
+                for (size_t i = 0; i < count; ++i)
+                    run[i] *= gains[i];
+                gain = gains[count - 1];
+            }
+            y = level;
         }
     };
 

@@ -1,11 +1,10 @@
 #include "DSP/GainLawDecibels.h"
+#include "DSP/LibraryKernelChoice.h"
 #include "DSP/LibraryLog10.h"
 #include "DSP/VectorDispatch.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <iterator>
 
 namespace
 {
@@ -69,7 +68,7 @@ void separateLanes (double* levels, int n, const Law& law) noexcept
 }
 #endif
 
-using Kernel = void (*) (double*, int, const Law&) noexcept;
+using Kernel = LibraryKernelChoice::Kernel<Law>;
 
 // Levels whose dB tell the library's builds apart
 constexpr double checkedLevels[] = {
@@ -92,43 +91,11 @@ constexpr double checkedLevels[] = {
     0x1.fffffffffffffp-1
 };
 
-// whether a kernel gives the library's bits for the checked levels
-bool givesTheLibrarysBits (Kernel kernel) noexcept
-{
-    constexpr auto n = (int) std::size (checkedLevels);
-    const Law law { 0.0, 1.0, 1.0 };
-    double dB[n];
-    std::copy (std::begin (checkedLevels), std::end (checkedLevels), dB);
-    kernel (dB, n, law);
-    for (int i = 0; i < n; ++i)
-    {
-        const auto expected = GainLawDecibels::fromLevel (checkedLevels[i], law);
-        if (std::memcmp (&dB[i], &expected, sizeof expected) != 0)
-            return false;
-    }
-    return true;
-}
-
-// The lanes that take the steps of the build the library picks for this CPU (fused multiply-adds
-// where it has FMA and AVX2; otherwise separate products and sums, unless it has FMA4, whose
-// build the lanes do not copy), if they give the library's bits where the builds differ;
-// otherwise the library per level. The check also finds a C library with another log10, and
-// one whose choice is masked (GLIBC_TUNABLES).
+// the kernel for this machine, checked on first use (see LibraryKernelChoice)
 Kernel chosenKernel() noexcept
 {
 #if VESSIN_HAS_SIMD_DISPATCH
-    static const auto chosen = []() -> Kernel
-    {
-        __builtin_cpu_init();
-        Kernel lanes = &perLevel;
-        if (__builtin_cpu_supports ("fma") && __builtin_cpu_supports ("avx2"))
-            lanes = __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq") && __builtin_cpu_supports ("avx512vl")
-                        ? &fusedWideLanes
-                        : &fusedLanes;
-        else if (! __builtin_cpu_supports ("fma4"))
-            lanes = &separateLanes;
-        return givesTheLibrarysBits (lanes) ? lanes : &perLevel;
-    }();
+    static const auto chosen = LibraryKernelChoice::choose<Law> ({ &fusedLanes, &fusedWideLanes, &separateLanes, &perLevel }, checkedLevels, Law { 0.0, 1.0, 1.0 });
     return chosen;
 #else
     return &perLevel;

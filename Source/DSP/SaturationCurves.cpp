@@ -106,6 +106,9 @@ StageCurvesFunction stageCurvesFunction() noexcept
     return &stageCurvesPerSample;
 #endif
 }
+
+// chosen when the library loads, so that the audio thread never makes the choice
+[[maybe_unused]] const StageCurvesFunction stageCurvesChosenAtLoad = stageCurvesFunction();
 } // namespace
 
 namespace SaturationCurves

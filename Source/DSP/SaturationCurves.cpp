@@ -109,16 +109,11 @@ StageCurvesFunction stageCurvesFunction() noexcept
 
 // chosen when the library loads, so that the audio thread never makes the choice
 [[maybe_unused]] const StageCurvesFunction stageCurvesChosenAtLoad = stageCurvesFunction();
-} // namespace
 
-namespace SaturationCurves
-{
-float clipCascade (float v) noexcept { return clipCurve (v); }
-
-float stageCurve (float v) noexcept { return curveFromFirstSine (std::sin (v)); }
-
+// the clip cascades' builds live in this file only, so that the plug-in binaries do not export
+// their chooser
 VESSIN_DISPATCHED
-void blendClipCascades (float* x, int n, const float* amounts, int numStages) noexcept
+void blendClipCascadesInLanes (float* x, int n, const float* amounts, int numStages) noexcept
 {
     for (int k = 0; k < numStages; ++k)
     {
@@ -127,6 +122,18 @@ void blendClipCascades (float* x, int n, const float* amounts, int numStages) no
         for (int i = 0; i < n; ++i)
             x[i] = keep * x[i] + clipCurve (a * x[i]);
     }
+}
+} // namespace
+
+namespace SaturationCurves
+{
+float clipCascade (float v) noexcept { return clipCurve (v); }
+
+float stageCurve (float v) noexcept { return curveFromFirstSine (std::sin (v)); }
+
+void blendClipCascades (float* x, int n, const float* amounts, int numStages) noexcept
+{
+    blendClipCascadesInLanes (x, n, amounts, numStages);
 }
 
 void stageCurves (const float* input, float* curve, int n, float amount) noexcept

@@ -1,4 +1,5 @@
 #include "DSP/GainLawDecibels.h"
+#include "DSP/LibraryKernelChoice.h"
 #include "DSP/LibraryLog10.h"
 #include "DSP/VectorDispatch.h"
 
@@ -230,11 +231,11 @@ TEST (LibraryLog10, SeparateBuildGivesTheBitsOfTheLibrarysBaselineBuild)
 TEST (GainLawDecibels, WorksInLanesWhereTheLibrarysBuildIsCopied)
 {
 #if VESSIN_HAS_SIMD_DISPATCH
-    __builtin_cpu_init();
-    const bool fusedCpu = __builtin_cpu_supports ("fma") && __builtin_cpu_supports ("avx2");
-    const bool separateCpu = ! __builtin_cpu_supports ("fma") && ! __builtin_cpu_supports ("fma4");
+    using LibraryKernelChoice::Lanes;
+    const auto lanes = LibraryKernelChoice::lanesForThisCpu();
+    const bool fusedCpu = lanes == Lanes::fused || lanes == Lanes::fusedWide;
     const auto build = libraryBuild();
-    EXPECT_EQ (GainLawDecibels::worksInLanes(), (build == Build::fused && fusedCpu) || (build == Build::separate && separateCpu));
+    EXPECT_EQ (GainLawDecibels::worksInLanes(), (build == Build::fused && fusedCpu) || (build == Build::separate && lanes == Lanes::separate));
 #else
     EXPECT_FALSE (GainLawDecibels::worksInLanes());
 #endif

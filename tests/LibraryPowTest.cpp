@@ -1,4 +1,5 @@
 #include "DSP/GainLawPower.h"
+#include "DSP/LibraryKernelChoice.h"
 #include "DSP/LibraryPow.h"
 #include "DSP/VectorDispatch.h"
 
@@ -265,11 +266,11 @@ TEST (LibraryPow, SeparateBuildGivesTheBitsOfTheLibrarysBaselineBuild)
 TEST (GainLawPower, WorksInLanesWhereTheLibrarysBuildIsCopied)
 {
 #if VESSIN_HAS_SIMD_DISPATCH
-    __builtin_cpu_init();
-    const bool fusedCpu = __builtin_cpu_supports ("fma") && __builtin_cpu_supports ("avx2");
-    const bool separateCpu = ! __builtin_cpu_supports ("fma") && ! __builtin_cpu_supports ("fma4");
+    using LibraryKernelChoice::Lanes;
+    const auto lanes = LibraryKernelChoice::lanesForThisCpu();
+    const bool fusedCpu = lanes == Lanes::fused || lanes == Lanes::fusedWide;
     const auto build = libraryBuild();
-    EXPECT_EQ (GainLawPower::worksInLanes(), (build == Build::fused && fusedCpu) || (build == Build::separate && separateCpu));
+    EXPECT_EQ (GainLawPower::worksInLanes(), (build == Build::fused && fusedCpu) || (build == Build::separate && lanes == Lanes::separate));
 #else
     EXPECT_FALSE (GainLawPower::worksInLanes());
 #endif

@@ -18,36 +18,20 @@ void perLevel (double* levels, int n, const Law& law) noexcept
         levels[i] = GainLawDecibels::fromLevel (levels[i], law);
 }
 
-// The law with the library's log10 taken in vector lanes, a stretch of levels at a time; a
-// stretch where a level above the threshold falls outside the lanes' range (infinite, not a
-// number) is worked out again per level with the library itself. Always inlined, so that the
-// builds below compile it for their instruction sets.
+// The law with the library's log10 taken in vector lanes; levels above the threshold outside the
+// lanes' range (infinite, not a number) send their stretch to the library itself. Always inlined,
+// so that the builds below compile it for their instruction sets.
 template <bool fused>
 [[gnu::always_inline]] inline void inLanes (double* levels, int n, const Law& law) noexcept
 {
-    constexpr int stretch = 256;
     const double scale = law.exponent * 20.0;
-    for (int start = 0; start < n; start += stretch)
+    LibraryKernelChoice::inStretches (levels, n, law, &perLevel, [&law, scale] (double level, bool& outside) __attribute__ ((always_inline))
     {
-        const int count = std::min (stretch, n - start);
-        double* const run = levels + start;
-        double dB[stretch];
-        int anyOutside = 0;
-        for (int i = 0; i < count; ++i)
-        {
-            bool outside;
-            const double level = run[i];
-            const double logarithm = LibraryLog10::log10<fused> (level * law.thresholdInverse, outside);
-            const bool below = level < law.threshold;
-            dB[i] = atLeastMinus100 (below ? 0.0 : scale * logarithm);
-            anyOutside |= (int) (outside & ! below);
-        }
-
-        if (anyOutside != 0)
-            perLevel (run, count, law);
-        else
-            std::copy (dB, dB + count, run);
-    }
+        const double logarithm = LibraryLog10::log10<fused> (level * law.thresholdInverse, outside);
+        const bool below = level < law.threshold;
+        outside = outside && ! below;
+        return atLeastMinus100 (below ? 0.0 : scale * logarithm);
+    });
 }
 
 #if VESSIN_HAS_SIMD_DISPATCH

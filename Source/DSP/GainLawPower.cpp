@@ -15,11 +15,10 @@ void perLevel (double* levels, int n, const Law& law) noexcept
         levels[i] = GainLawPower::fromLevel (levels[i], law);
 }
 
-// The law with the library's pow taken in vector lanes, a stretch of levels at a time; a stretch
-// where a level above the threshold falls outside the lanes' range (zero, subnormal, infinite,
-// not a number, or a power the library takes to its overflow and underflow paths) is worked out
-// again per level with the library itself. Always inlined, so that the builds below compile it
-// for their instruction sets.
+// The law with the library's pow taken in vector lanes; levels above the threshold outside the
+// lanes' range (zero, subnormal, infinite, not a number, or a power the library takes to its
+// overflow and underflow paths) send their stretch to the library itself. Always inlined, so that
+// the builds below compile it for their instruction sets.
 template <bool fused>
 [[gnu::always_inline]] inline void inLanes (double* levels, int n, const Law& law) noexcept
 {
@@ -30,28 +29,13 @@ template <bool fused>
         return;
     }
 
-    constexpr int stretch = 256;
-    for (int start = 0; start < n; start += stretch)
+    LibraryKernelChoice::inStretches (levels, n, law, &perLevel, [&law] (double level, bool& outside) __attribute__ ((always_inline))
     {
-        const int count = std::min (stretch, n - start);
-        double* const run = levels + start;
-        double gains[stretch];
-        int anyOutside = 0;
-        for (int i = 0; i < count; ++i)
-        {
-            bool outside;
-            const double level = run[i];
-            const double power = LibraryPow::pow<fused> (level * law.levelScale, law.exponent, outside);
-            const bool below = level < law.threshold;
-            gains[i] = below ? 1.0 : power;
-            anyOutside |= (int) (outside & ! below);
-        }
-
-        if (anyOutside != 0)
-            perLevel (run, count, law);
-        else
-            std::copy (gains, gains + count, run);
-    }
+        const double power = LibraryPow::pow<fused> (level * law.levelScale, law.exponent, outside);
+        const bool below = level < law.threshold;
+        outside = outside && ! below;
+        return below ? 1.0 : power;
+    });
 }
 
 #if VESSIN_HAS_SIMD_DISPATCH

@@ -34,7 +34,56 @@ bool sameBits (Kernel<Law> kernel, Kernel<Law> reference, const double (&levels)
     return std::memcmp (ours, expected, sizeof ours) == 0;
 }
 
+/** A law over a run of levels in vector lanes, a stretch at a time: `lane (level, outside)` gives
+    a level's result and sets `outside` where the lanes cannot give the library's bits for it; a
+    stretch with such a level is worked out again with perLevel. Always inlined, like the lane
+    (mark it so), so that the builds calling it compile both for their instruction sets. */
+template <typename Law, typename Lane>
+[[gnu::always_inline]] inline void inStretches (double* levels, int n, const Law& law, Kernel<Law> perLevel, Lane lane) noexcept
+{
+    constexpr int stretch = 256;
+    for (int start = 0; start < n; start += stretch)
+    {
+        const int count = std::min (stretch, n - start);
+        double* const run = levels + start;
+        double results[stretch];
+        int anyOutside = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            bool outside;
+            results[i] = lane (run[i], outside);
+            anyOutside |= (int) outside;
+        }
+
+        if (anyOutside != 0)
+            perLevel (run, count, law);
+        else
+            std::copy (results, results + count, run);
+    }
+}
+
 #if VESSIN_HAS_SIMD_DISPATCH
+/** The lanes that copy the build the C library picks for this CPU: fused where it has FMA and
+    AVX2 (built for AVX-512 where it has that too), separate where it has neither FMA nor FMA4,
+    none where it has FMA4 (whose build no lanes copy). */
+enum class Lanes
+{
+    fused,
+    fusedWide,
+    separate,
+    none
+};
+
+inline Lanes lanesForThisCpu() noexcept
+{
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports ("fma") && __builtin_cpu_supports ("avx2"))
+        return __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq") && __builtin_cpu_supports ("avx512vl")
+                   ? Lanes::fusedWide
+                   : Lanes::fused;
+    return __builtin_cpu_supports ("fma4") ? Lanes::none : Lanes::separate;
+}
+
 template <typename Law>
 struct Kernels
 {
@@ -46,14 +95,14 @@ struct Kernels
 template <typename Law, std::size_t n>
 Kernel<Law> choose (const Kernels<Law>& kernels, const double (&checkedLevels)[n], const Law& checkedLaw) noexcept
 {
-    __builtin_cpu_init();
     Kernel<Law> lanes = kernels.perLevel;
-    if (__builtin_cpu_supports ("fma") && __builtin_cpu_supports ("avx2"))
-        lanes = __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq") && __builtin_cpu_supports ("avx512vl")
-                    ? kernels.fusedWide
-                    : kernels.fused;
-    else if (! __builtin_cpu_supports ("fma4"))
-        lanes = kernels.separate;
+    switch (lanesForThisCpu())
+    {
+        case Lanes::fused:     lanes = kernels.fused; break;
+        case Lanes::fusedWide: lanes = kernels.fusedWide; break;
+        case Lanes::separate:  lanes = kernels.separate; break;
+        case Lanes::none:      break;
+    }
     return sameBits (lanes, kernels.perLevel, checkedLevels, checkedLaw) ? lanes : kernels.perLevel;
 }
 #endif

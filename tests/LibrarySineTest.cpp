@@ -1,11 +1,15 @@
 #include "DSP/LibrarySine.h"
 
+#include "support/BaselineLibrary.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
 #include <limits>
+#include <sstream>
+#include <string>
 
 namespace
 {
@@ -24,9 +28,12 @@ float fromBits (std::uint32_t bits)
     return x;
 }
 
+// Compares both paths with the library for every stride-th float; describes the first difference.
 template <bool fused>
-void expectTheLibrarysSine (std::uint32_t stride)
+bool givesTheLibrarysSine (std::uint32_t stride, std::string& report)
 {
+    std::ostringstream found;
+    found << std::hexfloat;
     long compared = 0;
     for (std::uint64_t bits = 0; bits <= 0xffffffffu; bits += stride)
     {
@@ -36,31 +43,53 @@ void expectTheLibrarysSine (std::uint32_t stride)
 
         if (! (std::abs (x) < 120.0f))
         {
-            ASSERT_TRUE (outside) << std::hexfloat << x;
+            if (! outside)
+                found << x << " was not reported as outside\n";
             continue;
         }
 
-        ASSERT_FALSE (outside) << std::hexfloat << x;
         const float library = std::sin (x);
-        ASSERT_EQ (std::memcmp (&ours, &library, sizeof ours), 0) << std::hexfloat << x << ": " << ours << " against the library's " << library;
+        if (outside || std::memcmp (&ours, &library, sizeof ours) != 0)
+            found << x << ": " << ours << (outside ? " (reported outside)" : "") << " against the library's " << library << "\n";
+
+        // the short path gives the same bits wherever it does not report the argument as beyond it
+        bool beyondShortPath = false;
+        const auto quiet = LibrarySine::sineBelowQuarterPi<fused> (x, beyondShortPath);
+        if (beyondShortPath != (std::abs (x) >= 0.75f) && (std::abs (x) < 0.75f || std::abs (x) >= 0.79f))
+            found << x << ": the short path's range is wrong\n";
+        if (! beyondShortPath && std::memcmp (&quiet, &library, sizeof quiet) != 0)
+            found << x << ": short path " << quiet << " against the library's " << library << "\n";
+
         ++compared;
+        if (found.tellp() > 2000)
+            break;
     }
-    EXPECT_GT (compared, 1000);
+
+    report = found.str();
+    return report.empty() && compared > 1000;
 }
+
+std::uint32_t stride() { return std::getenv ("VESSIN_EXHAUSTIVE_SINE") != nullptr ? 1u : 257u; }
 } // namespace
 
-// Every float below 120 in size gives the library's own bits. The full check of all 2^32 floats
-// takes seconds in a release build: VESSIN_EXHAUSTIVE_SINE=1 runs it, otherwise a spread subset.
+// Every float below 120 in size gives the library's own bits, and so does the short path below
+// pi/4 (the library's own test for it is coarse: it reads the top twelve bits only). The full check
+// of all 2^32 floats takes a minute or two in a release build: VESSIN_EXHAUSTIVE_SINE=1 runs it, otherwise a spread subset.
 TEST (LibrarySine, GivesTheLibrarysBitsBelow120AndReportsTheRest)
 {
-    const auto stride = std::getenv ("VESSIN_EXHAUSTIVE_SINE") != nullptr ? 1u : 257u;
-
+    std::string report;
     if (libraryUsesFusedBuild())
-        expectTheLibrarysSine<true> (stride);
+        EXPECT_TRUE (givesTheLibrarysSine<true> (stride(), report)) << report;
     else if (! __builtin_cpu_supports ("fma") && ! __builtin_cpu_supports ("fma4"))
-        expectTheLibrarysSine<false> (stride);
+        EXPECT_TRUE (givesTheLibrarysSine<false> (stride(), report)) << report;
     else
         GTEST_SKIP() << "the library's build for this CPU is not copied in lanes";
+}
+
+// The separate build against the library's own baseline build, run in a second process
+TEST (LibrarySine, SeparateBuildGivesTheBitsOfTheLibrarysBaselineBuild)
+{
+    expectInTheLibrarysBaselineBuild ([] (std::string& report) { return givesTheLibrarysSine<false> (stride(), report); });
 }
 
 TEST (LibrarySine, EdgesOfItsRanges)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -38,10 +39,12 @@ TEST (SaturationCurves, ClipCascadeIsTheThreePassCubic)
 TEST (SaturationCurves, BlocksGiveTheSamplesOfThePerSampleCurves)
 {
     // every build of the block functions must agree with the per-sample ones, also in odd lengths
-    // and where a sample is huge or not a number
-    for (const auto n : { 1, 7, 64, 513 })
+    // and where a sample is huge or not a number; quiet signals keep the stage curve's sines on
+    // their short path, loud ones leave it in some runs and not in others
+    for (const auto& [n, scale] : { std::pair { 1, 3.0f }, { 7, 3.0f }, { 64, 3.0f }, { 513, 3.0f }, { 300, 1.2f }, { 300, 0.2f } })
     {
-        auto x = testSignal (n, 3.0f);
+        SCOPED_TRACE (scale);
+        auto x = testSignal (n, scale);
         x[(size_t) n / 2] = 2.0e4f;
         if (n > 2)
             x[1] = std::numeric_limits<float>::quiet_NaN();

@@ -41,28 +41,53 @@ void stageCurvesPerSample (const float* input, float* curve, int n, float amount
         curve[i] = curveFromFirstSine (std::sin (amount * input[i]));
 }
 
-// The stage cascade's curve with the library's sine taken in vector lanes (see LibrarySine); a
-// run where any of the three sines falls outside the lanes' range is worked out again per sample
-// with the library itself.
-template <bool fused>
-inline void stageCurvesInLanes (const float* input, float* curve, int n, float amount) noexcept
+// The stage cascade's curve with the library's sine taken in vector lanes (see LibrarySine).
+// Quiet runs, whose three sines all stay below pi/4, take the library's short path alone; a run
+// with any sine beyond it takes the whole sine, and one with any sine beyond the lanes' range is
+// worked out again per sample with the library itself.
+template <bool fused, bool quiet>
+inline float sine (float y, bool& outside) noexcept
+{
+    if constexpr (quiet)
+        return LibrarySine::sineBelowQuarterPi<fused> (y, outside);
+    else
+        return LibrarySine::sine<fused> (y, outside);
+}
+
+template <bool fused, bool quiet>
+inline bool stageCurvesWith (const float* input, float* curve, int n, float amount) noexcept
 {
     int anyOutside = 0;
     for (int i = 0; i < n; ++i)
     {
         bool first, second, third;
-        const float a = LibrarySine::sine<fused> (amount * input[i], first);
+        const float a = sine<fused, quiet> (amount * input[i], first);
         const float a2 = a * a;
         const float a4 = a2 * a2;
-        const float b = LibrarySine::sine<fused> (a + std::abs (a4 * a4) - 0.1f, second);
+        const float b = sine<fused, quiet> (a + std::abs (a4 * a4) - 0.1f, second);
         const float b2 = b * b;
-        const float c = LibrarySine::sine<fused> (b + std::abs (b2 * b2) - 0.1f, third);
+        const float c = sine<fused, quiet> (b + std::abs (b2 * b2) - 0.1f, third);
         curve[i] = c + std::abs (c * c) - 0.1f;
         anyOutside |= (int) (first | second | third);
     }
+    return anyOutside == 0;
+}
 
-    if (anyOutside != 0)
-        stageCurvesPerSample (input, curve, n, amount);
+template <bool fused>
+inline void stageCurvesInLanes (const float* input, float* curve, int n, float amount) noexcept
+{
+    constexpr int run = 16;
+    for (int start = 0; start < n; start += run)
+    {
+        const auto count = std::min (run, n - start);
+        const auto* in = input + start;
+        auto* out = curve + start;
+
+        if (stageCurvesWith<fused, true> (in, out, count, amount))
+            continue;
+        if (! stageCurvesWith<fused, false> (in, out, count, amount))
+            stageCurvesPerSample (in, out, count, amount);
+    }
 }
 
 #if VESSIN_HAS_SIMD_DISPATCH

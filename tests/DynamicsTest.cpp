@@ -328,6 +328,57 @@ TEST (Compressor, DoubleBlocksGiveThePerSampleBitsGainAndFlag)
     }
 }
 
+// Two compressors in series, each sample through both at once (channels in pairs), against the
+// two run one after the other: the same samples, last gains and release flags, for odd channel
+// counts too
+TEST (Compressor, InSeriesGivesTheBitsOfTheTwoInTurn)
+{
+    for (const int channels : { 1, 2, 3 })
+    {
+        SCOPED_TRACE (channels);
+        Compressor<float> firstTogether, secondTogether, firstAlone, secondAlone;
+        for (auto* c : { &firstTogether, &firstAlone })
+        {
+            c->setThreshold (-12.0f);
+            c->setRatio (4.0f);
+            c->setAttack (2.0f);
+            c->setRelease (80.0f);
+        }
+        for (auto* c : { &secondTogether, &secondAlone })
+        {
+            c->setThreshold (-3.0f);
+            c->setRatio (50.0f);
+            c->setAttack (0.001f);
+            c->setRelease (20.0f);
+        }
+        for (auto* c : { &firstTogether, &secondTogether, &firstAlone, &secondAlone })
+            c->prepare (processSpec (48000.0, channels));
+
+        for (const int length : { 300, 1, 0, 512 })
+        {
+            // every channel louder than the one before, falling to near silence at the end
+            auto input = makeNoise<float> (channels, length, 3.0f, 77 + length);
+            for (int ch = 0; ch < channels; ++ch)
+                input.applyGain (ch, 0, length, 1.0f + (float) ch);
+            input.applyGainRamp (length / 2, length - length / 2, 1.0f, 1.0e-3f);
+
+            auto together = input;
+            juce::dsp::AudioBlock<float> block (together);
+            Compressor<float>::processInSeries (firstTogether, secondTogether, juce::dsp::ProcessContextReplacing<float> (block));
+
+            auto alone = input;
+            processBuffer (alone, firstAlone);
+            processBuffer (alone, secondAlone);
+
+            ASSERT_TRUE (sameSamples (together, alone)) << "block of " << length;
+            EXPECT_EQ (firstTogether.getLastGain(), firstAlone.getLastGain()) << "block of " << length;
+            EXPECT_EQ (secondTogether.getLastGain(), secondAlone.getLastGain()) << "block of " << length;
+            EXPECT_EQ (firstTogether.isReleasing(), firstAlone.isReleasing()) << "block of " << length;
+            EXPECT_EQ (secondTogether.isReleasing(), secondAlone.isReleasing()) << "block of " << length;
+        }
+    }
+}
+
 TEST (Compressor, PreparingWithFewerChannelsShrinksAndClearsTheDetector)
 {
     Compressor<float> compressor;

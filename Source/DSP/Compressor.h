@@ -126,18 +126,37 @@ public:
         auto& block = context.getOutputBlock();
         jassert (block.getNumChannels() <= first.yold.size() && block.getNumChannels() <= second.yold.size());
 
+        // a sample's flags and gain depend on nothing of the channel before it, so two channels
+        // share one loop (the second one's steps last in each, as it comes last when run in turn)
         auto one = first.startRun();
         auto two = second.startRun();
-        for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+        const auto numChannels = block.getNumChannels();
+        const auto numSamples = block.getNumSamples();
+        for (size_t channel = 0; channel < numChannels; channel += 2)
         {
             auto* samples = block.getChannelPointer (channel);
             auto& yOne = first.yold[channel];
             auto& yTwo = second.yold[channel];
-            for (size_t i = 0; i < block.getNumSamples(); ++i)
-                samples[i] = two.compress (one.compress (samples[i], yOne), yTwo);
+
+            if (channel + 1 < numChannels)
+            {
+                auto* otherSamples = block.getChannelPointer (channel + 1);
+                auto& otherOne = first.yold[channel + 1];
+                auto& otherTwo = second.yold[channel + 1];
+                for (size_t i = 0; i < numSamples; ++i)
+                {
+                    samples[i] = two.compress (one.compress (samples[i], yOne), yTwo);
+                    otherSamples[i] = two.compress (one.compress (otherSamples[i], otherOne), otherTwo);
+                }
+            }
+            else
+            {
+                for (size_t i = 0; i < numSamples; ++i)
+                    samples[i] = two.compress (one.compress (samples[i], yOne), yTwo);
+            }
         }
 
-        const auto count = block.getNumChannels() * block.getNumSamples();
+        const auto count = numChannels * numSamples;
         first.finishRun (one, count);
         second.finishRun (two, count);
     }

@@ -205,21 +205,17 @@ int EnvelopeModulation::activeChannels (Compressor<double>& follower, juce::Audi
 float EnvelopeModulation::averageGainReductionDb (const Compressor<double>& follower, const Compressor<double>::DetectorRun* runs, int numActive, int n)
 {
     // the average gain reduction in dB over the active channels, from the levels the detector
-    // reached there; the gains in dB replace the levels
+    // reached there
     if (numActive == 0)
         return 0.0f;
 
-    // the gain (level / threshold)^(1/ratio - 1) in dB, taken straight from the logarithm; the sum
-    // runs sample after sample, channel after channel
+    // the gain (level / threshold)^(1/ratio - 1) in dB, summed over every level of every active
+    // channel
     const GainLawDecibels::Law law { follower.getThresholdLinear(), follower.getThresholdInverse(), follower.getRatioInverse() - 1.0 };
-    double sum = 0.0;
-
+    const double* levels[maxActiveChannels];
     for (int k = 0; k < numActive; ++k)
-    {
-        GainLawDecibels::fromLevels (runs[k].data, n, law);
-        for (int i = 0; i < n; ++i)
-            sum += runs[k].data[i];
-    }
+        levels[k] = runs[k].data;
+    const auto sum = GainLawDecibels::sumOverRuns (levels, numActive, n, law);
 
     return (float) (-sum / (double) (numActive * n));
 }

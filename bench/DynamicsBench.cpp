@@ -100,12 +100,29 @@ void gainLawOverABlock (benchmark::State& state, const Law& law, double (*perLev
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 
-// the followers' law in dB, with the library's log10
-void followerGainLawDb (benchmark::State& state)
+// the followers' law in dB summed over a block of a stereo pair: level by level with the library's
+// log10 (0) or as one logarithm of a product (1)
+void followerGainLawDbSum (benchmark::State& state)
 {
     const auto threshold = std::pow (10.0, -50.0 / 20.0);
-    gainLawOverABlock (state, GainLawDecibels::Law { threshold, 1.0 / threshold, 1.0 / 5000.0 - 1.0 }, &GainLawDecibels::fromLevel,
-                       &GainLawDecibels::fromLevels);
+    const GainLawDecibels::Law law { threshold, 1.0 / threshold, 1.0 / 5000.0 - 1.0 };
+    std::vector<double> levels ((size_t) (numChannels * blockSize));
+    for (size_t i = 0; i < levels.size(); ++i)
+        levels[i] = threshold * std::pow (10.0, 2.0 * std::sin (0.05 * (double) i) + 1.0);
+    const double* runs[numChannels] = { levels.data(), levels.data() + blockSize };
+
+    for (auto _ : state)
+    {
+        double sum = 0.0;
+        if (state.range (0) == 0)
+            for (const auto level : levels)
+                sum += GainLawDecibels::fromLevel (level, law);
+        else
+            sum = GainLawDecibels::sumOverRuns (runs, numChannels, blockSize, law);
+        benchmark::DoNotOptimize (sum);
+    }
+
+    state.SetItemsProcessed (state.iterations() * (int64_t) levels.size());
 }
 
 // the compressors' law at a ratio of 4, with the library's pow
@@ -120,5 +137,5 @@ void compressorGainLawPower (benchmark::State& state)
 BENCHMARK_TEMPLATE (compressorPeak, float);
 BENCHMARK_TEMPLATE (compressorPeak, double);
 BENCHMARK (limiterFloat);
-BENCHMARK (followerGainLawDb)->ArgName ("block")->Arg (0)->Arg (1);
+BENCHMARK (followerGainLawDbSum)->ArgName ("product")->Arg (0)->Arg (1);
 BENCHMARK (compressorGainLawPower)->ArgName ("block")->Arg (0)->Arg (1);

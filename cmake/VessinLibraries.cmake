@@ -63,7 +63,7 @@ target_link_libraries(VessinCore PUBLIC VessinFramework)
 
 # The vector kernels are built for several instruction sets; without fused multiply-adds every
 # build gives the same samples, and without trapping maths the clamps become vector selects; their
-# calls into the C library's sine, logarithm and power go without the procedure linkage table.
+# calls into the C library's sine and power go without the procedure linkage table.
 set_source_files_properties(
     "${PROJECT_SOURCE_DIR}/Source/DSP/SaturationCurves.cpp"
     "${PROJECT_SOURCE_DIR}/Source/DSP/HalfBandOversampler.cpp"

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -375,6 +376,80 @@ TEST (Compressor, InSeriesGivesTheBitsOfTheTwoInTurn)
             EXPECT_EQ (secondTogether.getLastGain(), secondAlone.getLastGain()) << "block of " << length;
             EXPECT_EQ (firstTogether.isReleasing(), firstAlone.isReleasing()) << "block of " << length;
             EXPECT_EQ (secondTogether.isReleasing(), secondAlone.isReleasing()) << "block of " << length;
+        }
+    }
+}
+
+// Detector runs of channels of two compressors (peak and RMS, other times), stepped together in
+// one loop or, for one compressor, several loops: the levels and release flags of the per-sample
+// detector, run after run.
+TEST (Compressor, DetectorRunsTogetherGiveThePerSampleLevelsAndFlags)
+{
+    struct Run
+    {
+        int compressor, channel;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Run> runs;
+        bool oneCompressorAlone; // through processDetector rather than processDetectors
+    };
+    const Case cases[] = {
+        { "one channel", { { 0, 0 } }, false },
+        { "two compressors, two channels each", { { 0, 0 }, { 0, 1 }, { 1, 0 }, { 1, 1 } }, false },
+        { "two channels, then one of the other", { { 0, 0 }, { 0, 1 }, { 1, 1 } }, false },
+        { "one channel of each, the second first", { { 1, 0 }, { 0, 3 } }, false },
+        { "six channels of one, in two loops", { { 1, 5 }, { 1, 0 }, { 1, 1 }, { 1, 2 }, { 1, 3 }, { 1, 4 } }, true },
+    };
+    const int blockLengths[] = { 1, 300, 0, 512, 7 };
+    constexpr int channels = 6;
+
+    for (const auto& c : cases)
+    {
+        Compressor<double> together[2], alone[2];
+        for (auto* group : { together, alone })
+        {
+            group[0].setAttack (2.0);
+            group[0].setRelease (60.0);
+            group[1].setAttack (10.0);
+            group[1].setRelease (200.0);
+            group[1].setLevelCalculationType (Peak::RMS);
+            for (int k = 0; k < 2; ++k)
+                group[k].prepare (processSpec (48000.0, channels));
+        }
+
+        juce::int64 seed = 10;
+        for (const auto length : blockLengths)
+        {
+            // loud noise, falling to near silence in the block's second half; the last sample
+            // silent on even channels (releasing) and loud on odd ones (rising)
+            auto input = makeNoise<double> (channels, length, 2.0, seed++);
+            input.applyGainRamp (length / 2, length - length / 2, 1.0, 1.0e-3);
+            for (int ch = 0; ch < channels && length > 0; ++ch)
+                input.setSample (ch, length - 1, ch % 2 == 0 ? 0.0 : 8.0);
+            juce::AudioBuffer<double> levels[2]; // each compressor's copy of the input
+            for (auto& copy : levels)
+                copy.makeCopyOf (input);
+
+            std::vector<Compressor<double>::DetectorRun> runs;
+            for (const auto& run : c.runs)
+                runs.push_back ({ &together[run.compressor], run.channel, levels[run.compressor].getWritePointer (run.channel) });
+            if (c.oneCompressorAlone)
+                together[c.runs[0].compressor].processDetector (runs.data(), (int) runs.size(), length);
+            else
+                Compressor<double>::processDetectors (runs.data(), (int) runs.size(), length);
+
+            for (const auto& run : c.runs)
+                for (int i = 0; i < length; ++i)
+                {
+                    const auto expected = alone[run.compressor].processDetector (run.channel, input.getSample (run.channel, i));
+                    ASSERT_EQ (std::memcmp (levels[run.compressor].getReadPointer (run.channel) + i, &expected, sizeof expected), 0)
+                        << c.name << ", block of " << length << ", channel " << run.channel << ", sample " << i;
+                }
+
+            for (int k = 0; k < 2; ++k)
+                ASSERT_EQ (together[k].isReleasing(), alone[k].isReleasing()) << c.name << ", block of " << length << ", compressor " << k;
         }
     }
 }

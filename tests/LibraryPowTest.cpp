@@ -19,8 +19,8 @@
 
 namespace
 {
-using LibraryLog10::bitsOf;
-using LibraryLog10::fromBits;
+using DoubleBits::bitsOf;
+using DoubleBits::fromBits;
 
 bool sameBits (double a, double b) { return bitsOf (a) == bitsOf (b); }
 

@@ -161,42 +161,46 @@ public:
         second.finishRun (two, count);
     }
 
-    /** Runs the detector alone over a run of samples of some channels (their indices in
-        channelIndices, each channel's samples in data), replacing each sample with the level the
-        detector reaches there: the steps of processDetector, channel after channel, settings read
-        once. Two channels at a time share one loop, so that their recursions overlap. */
-    void processDetector (const int* channelIndices, SampleType* const* data, int numChannels, int numSamples) noexcept
+    /** One channel of a compressor whose detector runs alone over a run of samples. */
+    struct DetectorRun
+    {
+        Compressor* compressor;
+        int channel;
+        SampleType* data; // the channel's samples, replaced by the levels the detector reaches
+    };
+
+    static constexpr int maxRunsTogether = 4;
+
+    /** Runs the detectors alone over runs of samples of channels of one or more compressors,
+        replacing each sample with the level its detector reaches there, as processDetector would
+        sample after sample, run after run: each compressor's settings read once, its release flag
+        left by its last run. Up to maxRunsTogether runs share one loop, so that their recursions
+        overlap. */
+    static void processDetectors (const DetectorRun* runs, int numRuns, int numSamples) noexcept
+    {
+        jassert (numRuns <= maxRunsTogether);
+        DetectorSettings settings[maxRunsTogether];
+        for (int k = 0; k < numRuns; ++k)
+        {
+            int earlier = 0;
+            while (earlier < k && runs[earlier].compressor != runs[k].compressor)
+                ++earlier;
+            settings[k] = earlier < k ? settings[earlier] : runs[k].compressor->readSettings();
+        }
+        detectRuns (runs, settings, numRuns, numSamples);
+    }
+
+    /** processDetectors on any number of runs, all of channels of this compressor, with its
+        settings read once; up to maxRunsTogether runs at a time share a loop. */
+    void processDetector (const DetectorRun* runs, int numRuns, int numSamples) noexcept
     {
         const auto settings = readSettings();
-        bool rising = releasing.load (relaxed) == 0;
-
-        for (int k = 0; k < numChannels; k += 2)
+        const DetectorSettings sameSettings[maxRunsTogether] { settings, settings, settings, settings };
+        for (int k = 0; k < numRuns; k += maxRunsTogether)
         {
-            jassert (juce::isPositiveAndBelow (channelIndices[k], yold.size()));
-            auto* first = data[k];
-            auto& yFirst = yold[(size_t) channelIndices[k]];
-
-            if (k + 1 < numChannels)
-            {
-                jassert (juce::isPositiveAndBelow (channelIndices[k + 1], yold.size()));
-                auto* second = data[k + 1];
-                auto& ySecond = yold[(size_t) channelIndices[k + 1]];
-                bool risingFirst = rising;
-                for (int i = 0; i < numSamples; ++i)
-                {
-                    first[i] = settings.detect (first[i], yFirst, risingFirst);
-                    second[i] = settings.detect (second[i], ySecond, rising);
-                }
-            }
-            else
-            {
-                for (int i = 0; i < numSamples; ++i)
-                    first[i] = settings.detect (first[i], yFirst, rising);
-            }
+            jassert (runs[k].compressor == this);
+            detectRuns (runs + k, sameSettings, std::min (maxRunsTogether, numRuns - k), numSamples);
         }
-
-        if (numSamples > 0 && numChannels > 0)
-            releasing.store (rising ? 0 : 1, relaxed);
     }
 
     /** Compresses one sample of one channel; the same steps as process. */
@@ -280,6 +284,66 @@ private:
     DetectorSettings readSettings() const noexcept
     {
         return { levelType.load (relaxed) == LevelCalculationType::RMS, cteAT.load (relaxed), cteRL.load (relaxed) };
+    }
+
+    // up to maxRunsTogether runs through their detectors in one loop, each with its settings
+    static void detectRuns (const DetectorRun* runs, const DetectorSettings* settings, int count, int numSamples) noexcept
+    {
+        if (numSamples <= 0)
+            return;
+
+        SampleType* data[maxRunsTogether];
+        SampleType* levels[maxRunsTogether];
+        bool rising[maxRunsTogether];
+        for (int j = 0; j < count; ++j)
+        {
+            auto& compressor = *runs[j].compressor;
+            jassert (juce::isPositiveAndBelow (runs[j].channel, compressor.yold.size()));
+            data[j] = runs[j].data;
+            levels[j] = &compressor.yold[(size_t) runs[j].channel];
+            rising[j] = compressor.releasing.load (relaxed) == 0;
+        }
+
+        switch (count)
+        {
+            case 1: detectTogether<1> (settings, data, levels, rising, numSamples); break;
+            case 2: detectTogether<2> (settings, data, levels, rising, numSamples); break;
+            case 3: detectTogether<3> (settings, data, levels, rising, numSamples); break;
+            case 4: detectTogether<4> (settings, data, levels, rising, numSamples); break;
+            default: jassertfalse; return;
+        }
+
+        for (int j = 0; j < count; ++j)
+            runs[j].compressor->releasing.store (rising[j] ? 0 : 1, relaxed);
+    }
+
+    // count detector recursions stepped together, sample after sample, each with its own
+    // settings, level and rising flag, all held in registers
+    template <size_t count>
+    static void detectTogether (const DetectorSettings* runSettings, SampleType* const* runData, SampleType* const* runLevels, bool* runRising,
+                                int numSamples) noexcept
+    {
+        DetectorSettings settings[count];
+        SampleType* data[count];
+        SampleType level[count];
+        bool rising[count];
+        for (size_t j = 0; j < count; ++j)
+        {
+            settings[j] = runSettings[j];
+            data[j] = runData[j];
+            level[j] = *runLevels[j];
+            rising[j] = runRising[j];
+        }
+
+        for (int i = 0; i < numSamples; ++i)
+            for (size_t j = 0; j < count; ++j)
+                data[j][i] = settings[j].detect (data[j][i], level[j], rising[j]);
+
+        for (size_t j = 0; j < count; ++j)
+        {
+            *runLevels[j] = level[j];
+            runRising[j] = rising[j];
+        }
     }
 
     // the settings of a run of samples, read once, and the flags its last sample leaves

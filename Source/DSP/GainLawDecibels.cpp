@@ -1,10 +1,11 @@
 #include "DSP/GainLawDecibels.h"
-#include "DSP/LibraryKernelChoice.h"
-#include "DSP/LibraryLog10.h"
+#include "DSP/DoubleBits.h"
 #include "DSP/VectorDispatch.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace
 {
@@ -12,82 +13,76 @@ using GainLawDecibels::Law;
 
 inline double atLeastMinus100 (double dB) noexcept { return dB < -100.0 ? -100.0 : dB; }
 
-void perLevel (double* levels, int n, const Law& law) noexcept
+double sumLevelByLevel (const double* const* runs, int numRuns, int n, const Law& law) noexcept
 {
-    for (int i = 0; i < n; ++i)
-        levels[i] = GainLawDecibels::fromLevel (levels[i], law);
+    double sum = 0.0;
+    for (int k = 0; k < numRuns; ++k)
+        for (int i = 0; i < n; ++i)
+            sum += GainLawDecibels::fromLevel (runs[k][i], law);
+    return sum;
 }
 
-// The law with the library's log10 taken in vector lanes; levels above the threshold outside the
-// lanes' range (infinite, not a number) send their stretch to the library itself. Always inlined,
-// so that the builds below compile it for their instruction sets.
-template <bool fused>
-[[gnu::always_inline]] inline void inLanes (double* levels, int n, const Law& law) noexcept
+// Quotients within [2^-200, 2^240]: four of them times a mantissa in [1, 2) stay normal. Any other
+// quotient becomes no number, which the products carry to their check.
+constexpr double smallestQuotient = 0x1p-200, largestCap = 0x1p240;
+constexpr double noNumber = std::numeric_limits<double>::quiet_NaN();
+
+/** A product of quotients as mantissa · 2^exponent. */
+struct Product
 {
-    const double scale = law.exponent * 20.0;
-    LibraryKernelChoice::inStretches (levels, n, law, &perLevel, [&law, scale] (double level, bool& outside) __attribute__ ((always_inline))
-    {
-        const double logarithm = LibraryLog10::log10<fused> (level * law.thresholdInverse, outside);
-        const bool below = level < law.threshold;
-        outside = outside && ! below;
-        return atLeastMinus100 (below ? 0.0 : scale * logarithm);
-    });
-}
-
-#if VESSIN_HAS_SIMD_DISPATCH
-__attribute__ ((target ("avx2,fma"))) void fusedLanes (double* levels, int n, const Law& law) noexcept
-{
-    inLanes<true> (levels, n, law);
-}
-
-__attribute__ ((target ("avx512f,avx512dq,avx512vl,avx2,fma"))) void fusedWideLanes (double* levels, int n, const Law& law) noexcept
-{
-    inLanes<true> (levels, n, law);
-}
-
-VESSIN_DISPATCHED
-void separateLanes (double* levels, int n, const Law& law) noexcept
-{
-    inLanes<false> (levels, n, law);
-}
-#endif
-
-using Kernel = LibraryKernelChoice::Kernel<Law>;
-
-// Levels whose dB tell the library's builds apart
-constexpr double checkedLevels[] = {
-    // the two builds of the logarithm differ in its interval path
-    0x1.e601a0a75ea69p+6,
-    0x1.4bd1638d1f756p+0,
-    0x1.d87a3bcb2f915p+7,
-    0x1.1f9def5517a43p+0,
-    // and in its path near 1
-    0x1.04d19e721ee42p+0,
-    0x1.036ecf834437fp+0,
-    0x1.046fe4641c685p+0,
-    0x1.03ea97e1b91c4p+0,
-    // the fused build differs from one whose log10 fuses its own first sum as well
-    0x1.e94086394a8ebp+1,
-    0x1.22b6d2cc085c5p+2,
-    0x1.936e7b849c546p+4,
-    // 1 and the double below it
-    1.0,
-    0x1.fffffffffffffp-1
+    double mantissa;
+    std::int64_t exponent;
 };
 
-// the kernel for this machine, checked on first use (see LibraryKernelChoice)
-Kernel chosenKernel() noexcept
+// The product of the quotients level / threshold, 1 below the threshold and at most cap: 32
+// products side by side, each taking four quotients a stretch and then brought back to [1, 2) with
+// its exponent counted apart. False when a quotient has no number or is out of range (zero,
+// negative, far below 1).
+VESSIN_DISPATCHED
+bool productOfQuotients (const double* const* runs, int numRuns, int n, const Law& law, double cap, Product& result) noexcept
 {
-#if VESSIN_HAS_SIMD_DISPATCH
-    static const auto chosen = LibraryKernelChoice::choose<Law> ({ &fusedLanes, &fusedWideLanes, &separateLanes, &perLevel }, checkedLevels, Law { 0.0, 1.0, 1.0 });
-    return chosen;
-#else
-    return &perLevel;
-#endif
-}
+    constexpr int lanes = 32, depth = 4, stretch = depth * lanes;
+    double products[lanes];
+    std::int64_t exponents[lanes];
+    std::fill (products, products + lanes, 1.0);
+    std::fill (exponents, exponents + lanes, 0);
+    std::int64_t outside = 0;
 
-// chosen when the library loads, so that the audio thread never runs the check
-[[maybe_unused]] const Kernel kernelChosenAtLoad = chosenKernel();
+    for (int k = 0; k < numRuns; ++k)
+        for (int start = 0; start < n; start += stretch)
+        {
+            const int count = std::min (stretch, n - start);
+            const double* const levels = runs[k] + start;
+            double quotients[stretch];
+            for (int i = 0; i < count; ++i)
+            {
+                const double quotient = levels[i] * law.thresholdInverse;
+                const double inRange = quotient >= smallestQuotient ? quotient : noNumber; // (none for no number)
+                quotients[i] = levels[i] < law.threshold ? 1.0 : (quotient > cap ? cap : inRange);
+            }
+            std::fill (quotients + count, quotients + stretch, 1.0);
+
+            for (int d = 0; d < depth; ++d)
+                for (int j = 0; j < lanes; ++j)
+                    products[j] *= quotients[d * lanes + j];
+
+            for (int j = 0; j < lanes; ++j)
+            {
+                outside |= (std::int64_t) ! (products[j] >= 0x1p-1000 && products[j] <= 0x1p1000);
+                const auto bits = DoubleBits::bitsOf (products[j]);
+                exponents[j] += (std::int64_t) (bits >> 52) - 1023;
+                products[j] = DoubleBits::fromBits ((bits & 0x000fffffffffffff) | 0x3ff0000000000000);
+            }
+        }
+
+    result = { 1.0, 0 };
+    for (int j = 0; j < lanes; ++j)
+    {
+        result.mantissa *= products[j];
+        result.exponent += exponents[j];
+    }
+    return outside == 0;
+}
 } // namespace
 
 namespace GainLawDecibels
@@ -97,10 +92,20 @@ double fromLevel (double level, const Law& law) noexcept
     return atLeastMinus100 (level < law.threshold ? 0.0 : law.exponent * 20.0 * std::log10 (level * law.thresholdInverse));
 }
 
-void fromLevels (double* levels, int numLevels, const Law& law) noexcept
+double sumOverRuns (const double* const* runs, int numRuns, int numLevels, const Law& law) noexcept
 {
-    chosenKernel() (levels, numLevels, law);
+    // with a negative exponent, the gain is -100 dB from the quotient 10^(-5/exponent) up
+    if (law.exponent < 0.0)
+    {
+        const double cap = std::pow (10.0, -5.0 / law.exponent);
+        Product product;
+        if (cap <= largestCap && productOfQuotients (runs, numRuns, numLevels, law, cap, product))
+        {
+            // (+0 where every level is below the threshold, as in the sum level by level)
+            constexpr double log10Of2 = 0.30102999566398119521;
+            return 0.0 + law.exponent * 20.0 * (std::log10 (product.mantissa) + (double) product.exponent * log10Of2);
+        }
+    }
+    return sumLevelByLevel (runs, numRuns, numLevels, law);
 }
-
-bool worksInLanes() noexcept { return chosenKernel() != &perLevel; }
 } // namespace GainLawDecibels

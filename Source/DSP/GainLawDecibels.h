@@ -13,12 +13,12 @@ struct Law
 /** The gain for one level, with the C library's log10. */
 double fromLevel (double level, const Law& law) noexcept;
 
-/** fromLevel for each of a run of levels, in place, with the same bits: in vector lanes that take
-    the library's own log10 steps where its build for this CPU is copied (see LibraryLog10), with
-    the library itself elsewhere and for levels the lanes do not take. */
-void fromLevels (double* levels, int numLevels, const Law& law) noexcept;
-
-/** True where fromLevels works in lanes on this machine: the library's build for the CPU is
-    copied and gave the library's bits when checked on first use. */
-bool worksInLanes() noexcept;
+/** The sum of fromLevel over numRuns runs of numLevels levels each, taken as one logarithm of the
+    product of the quotients rather than a logarithm per level: the quotients (1 below the
+    threshold, capped where the gain reaches -100 dB) multiplied in vector lanes, their exponents
+    counted apart so that the product never overflows. The same sum but for rounding: it stays
+    within 1e-12 dB per level of the sum taken level by level (the tests hold it to that). Laws
+    whose quotients this cannot multiply (a ratio of 1 or below, one so gentle that the cap is
+    out of reach) and levels with no number (or a quotient of zero) are summed level by level. */
+double sumOverRuns (const double* const* runs, int numRuns, int numLevels, const Law& law) noexcept;
 } // namespace GainLawDecibels

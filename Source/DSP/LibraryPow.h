@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LibraryLog10.h"
+#include "DoubleBits.h"
 #include "LibrarySine.h"
 
 #include <cmath>
@@ -309,8 +309,8 @@ inline constexpr std::uint64_t powersOfTwo[256] = {
 template <bool fused>
 inline double logarithm (double x, double& low) noexcept
 {
-    using LibraryLog10::bitsOf;
-    using LibraryLog10::fromBits;
+    using DoubleBits::bitsOf;
+    using DoubleBits::fromBits;
     using LibrarySine::multiplyAdd;
 
     constexpr double ln2High = 0x1.62e42fefa3800p-1, ln2Low = 0x1.ef35793c76730p-45;
@@ -321,7 +321,7 @@ inline double logarithm (double x, double& low) noexcept
     const auto bits = bitsOf (x);
     const auto offset = bits - 0x3fe6955500000000;
     const auto index = (offset >> 45) & 127;
-    const double k = LibraryLog10::integerAsDouble (((offset ^ 0x8000000000000000) >> 52) - 2048); // the exponent, signed
+    const double k = DoubleBits::integerAsDouble (((offset ^ 0x8000000000000000) >> 52) - 2048); // the exponent, signed
     const auto zBits = bits - (offset & 0xfff0000000000000);
     const double z = fromBits (zBits);
     const auto& interval = intervals[index];
@@ -382,8 +382,8 @@ inline double logarithm (double x, double& low) noexcept
 template <bool fused>
 inline double pow (double x, double y, bool& outside) noexcept
 {
-    using LibraryLog10::bitsOf;
-    using LibraryLog10::fromBits;
+    using DoubleBits::bitsOf;
+    using DoubleBits::fromBits;
     using LibrarySine::multiplyAdd;
 
     constexpr double toMultiples = 0x1.71547652b82fep+7, ln2OverNHigh = -0x1.62e42fefa0000p-8, ln2OverNLow = -0x1.cf79abc9e3b3ap-47,

@@ -89,8 +89,22 @@ void EnvelopeModulation::process (const EngineSettings& s, const juce::AudioBuff
         muCompressorTwo.process (juce::dsp::ProcessContextReplacing<double> (two));
     }
 
-    const auto valueOne = averageGainReductionDb (followerOne, detectorOne, n);
-    const auto valueTwo = averageGainReductionDb (followerTwo, detectorTwo, n);
+    // both followers' detectors over their active channels, the recursions side by side where
+    // they fit in one loop; the levels replace the detector signals, which are not used again
+    using DetectorRun = Compressor<double>::DetectorRun;
+    DetectorRun runs[2 * maxActiveChannels];
+    const auto numOne = activeChannels (followerOne, detectorOne, n, runs);
+    const auto numTwo = activeChannels (followerTwo, detectorTwo, n, runs + numOne);
+    if (numOne + numTwo <= Compressor<double>::maxRunsTogether)
+        Compressor<double>::processDetectors (runs, numOne + numTwo, n);
+    else
+    {
+        followerOne.processDetector (runs, numOne, n);
+        followerTwo.processDetector (runs + numOne, numTwo, n);
+    }
+
+    const auto valueOne = averageGainReductionDb (followerOne, runs, numOne, n);
+    const auto valueTwo = averageGainReductionDb (followerTwo, runs + numOne, numTwo, n);
     envelopeOne = valueOne;
     envelopeTwo = valueTwo;
 
@@ -175,38 +189,33 @@ void EnvelopeModulation::moveFollowerTwoTarget (const EngineSettings& s, float e
     smoother.setTargetValue (t);
 }
 
-float EnvelopeModulation::averageGainReductionDb (Compressor<double>& follower, juce::AudioBuffer<double>& detector, int n)
+int EnvelopeModulation::activeChannels (Compressor<double>& follower, juce::AudioBuffer<double>& detector, int n, Compressor<double>::DetectorRun* runs)
 {
-    // the average gain reduction in dB over the active channels, those that hear something
+    // the channels that hear something; none when the trim cleared the detector signal
     if (detector.hasBeenCleared() || n <= 0)
+        return 0;
+
+    int numActive = 0;
+    for (int ch = 0; ch < detector.getNumChannels() && numActive < maxActiveChannels; ++ch)
+        if (detector.getMagnitude (ch, 0, n) != 0.0)
+            runs[numActive++] = { &follower, ch, detector.getWritePointer (ch) };
+    return numActive;
+}
+
+float EnvelopeModulation::averageGainReductionDb (const Compressor<double>& follower, const Compressor<double>::DetectorRun* runs, int numActive, int n)
+{
+    // the average gain reduction in dB over the active channels, from the levels the detector
+    // reached there
+    if (numActive == 0)
         return 0.0f;
 
-    constexpr int maxChannels = 16;
-    int channels[maxChannels];
-    double* levels[maxChannels];
-    int numActive = 0;
-    for (int ch = 0; ch < detector.getNumChannels() && numActive < maxChannels; ++ch)
-        if (detector.getMagnitude (ch, 0, n) != 0.0)
-        {
-            channels[numActive] = ch;
-            levels[numActive++] = detector.getWritePointer (ch);
-        }
-
-    // the detector's levels replace the detector signal, which is not used again, and the gains
-    // in dB replace the levels
-    follower.processDetector (channels, levels, numActive, n);
-
-    // the gain (level / threshold)^(1/ratio - 1) in dB, taken straight from the logarithm; the sum
-    // runs sample after sample, channel after channel
+    // the gain (level / threshold)^(1/ratio - 1) in dB, summed over every level of every active
+    // channel
     const GainLawDecibels::Law law { follower.getThresholdLinear(), follower.getThresholdInverse(), follower.getRatioInverse() - 1.0 };
-    double sum = 0.0;
-
+    const double* levels[maxActiveChannels];
     for (int k = 0; k < numActive; ++k)
-    {
-        GainLawDecibels::fromLevels (levels[k], n, law);
-        for (int i = 0; i < n; ++i)
-            sum += levels[k][i];
-    }
+        levels[k] = runs[k].data;
+    const auto sum = GainLawDecibels::sumOverRuns (levels, numActive, n, law);
 
-    return numActive > 0 ? (float) (-sum / (double) (numActive * n)) : 0.0f;
+    return (float) (-sum / (double) (numActive * n));
 }

@@ -41,7 +41,9 @@ private:
     void setAmounts (const EngineSettings& settings);
     void moveFollowerOneTarget (const EngineSettings& settings, float envelope, int numSamples, FilterFrequencies& frequencies);
     void moveFollowerTwoTarget (const EngineSettings& settings, float envelope, int numSamples, FilterFrequencies& frequencies, float highCutUpperLimit);
-    static float averageGainReductionDb (Compressor<double>& follower, juce::AudioBuffer<double>& detector, int numSamples);
+    static constexpr int maxActiveChannels = 16;
+    static int activeChannels (Compressor<double>& follower, juce::AudioBuffer<double>& detector, int numSamples, Compressor<double>::DetectorRun* runs);
+    static float averageGainReductionDb (const Compressor<double>& follower, const Compressor<double>::DetectorRun* runs, int numActive, int numSamples);
 
     // the Mu compressors, then the followers, in their order of construction
     Compressor<double> muCompressorOne, muCompressorTwo, followerOne, followerTwo;

@@ -454,6 +454,54 @@ TEST (Compressor, DetectorRunsTogetherGiveThePerSampleLevelsAndFlags)
     }
 }
 
+// Channels of two double compressors compressed side by side against each compressor sample by
+// sample, channel after channel: the same bits, last gains and release flags
+TEST (Compressor, DoubleRunsTogetherGiveThePerSampleBitsGainsAndFlags)
+{
+    Compressor<double> together[2], bySample[2];
+    for (int k = 0; k < 2; ++k)
+        for (auto* c : { &together[k], &bySample[k] })
+        {
+            c->setThreshold (k == 0 ? -20.0 : -6.0);
+            c->setRatio (k == 0 ? 3.0 : 20.0);
+            c->setAttack (k == 0 ? 1.0 : 0.0);
+            c->setRelease (k == 0 ? 50.0 : 300.0);
+            c->setLevelCalculationType (k == 0 ? Peak::peak : Peak::RMS);
+            c->prepare (processSpec (48000.0, 2));
+        }
+
+    juce::int64 seed = 11;
+    for (const int length : { 1, 255, 256, 257, 0, 700 })
+    {
+        // per compressor a stereo input, loud, then near silence in the second half
+        juce::AudioBuffer<double> input[2], output[2];
+        Compressor<double>::DetectorRun runs[4];
+        int numRuns = 0;
+        for (int k = 0; k < 2; ++k)
+        {
+            input[k] = makeNoise<double> (2, length, 3.0, seed++);
+            input[k].applyGainRamp (length / 2, length - length / 2, 1.0, 1.0e-3);
+            output[k].makeCopyOf (input[k]);
+            for (int ch = 0; ch < 2; ++ch)
+                runs[numRuns++] = { &together[k], ch, output[k].getWritePointer (ch) };
+        }
+        Compressor<double>::compressRuns (runs, numRuns, length);
+
+        for (int k = 0; k < 2; ++k)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < length; ++i)
+                {
+                    const auto expected = bySample[k].processSample (ch, input[k].getSample (ch, i));
+                    ASSERT_EQ (std::memcmp (output[k].getReadPointer (ch) + i, &expected, sizeof expected), 0)
+                        << "compressor " << k << ", block of " << length << ", channel " << ch << ", sample " << i;
+                }
+            ASSERT_EQ (together[k].getLastGain(), bySample[k].getLastGain()) << "compressor " << k << ", block of " << length;
+            ASSERT_EQ (together[k].isReleasing(), bySample[k].isReleasing()) << "compressor " << k << ", block of " << length;
+        }
+    }
+}
+
 TEST (Compressor, PreparingWithFewerChannelsShrinksAndClearsTheDetector)
 {
     Compressor<float> compressor;

@@ -324,6 +324,19 @@ TEST (GainLawPower, RunsGiveTheBitsOfThePerLevelLaw)
                     << c.name << ", run of " << n << ", level " << std::hexfloat << levels[(size_t) i] << ": " << gains[(size_t) i] << " against " << expected;
             }
         }
+
+    // quiet runs, every level below the threshold (and one with a level that has no number)
+    const GainLawPower::Law law { threshold, 1.0 / threshold, -0.75 };
+    for (const bool withNoNumber : { false, true })
+    {
+        std::vector<double> levels { 0.0, -0.0, 0x1p-1070, -std::numeric_limits<double>::infinity(), threshold * 0.999, 1.0e-9, -2.0 };
+        if (withNoNumber)
+            levels[3] = std::numeric_limits<double>::quiet_NaN();
+        auto gains = levels;
+        GainLawPower::fromLevels (gains.data(), (int) gains.size(), law);
+        for (size_t i = 0; i < levels.size(); ++i)
+            ASSERT_TRUE (sameGain (gains[i], GainLawPower::fromLevel (levels[i], law))) << std::hexfloat << levels[i] << ": " << gains[i];
+    }
 }
 
 // The lanes as built for the law (the instruction sets and options of their file) over millions of

@@ -97,23 +97,30 @@ public:
         auto& block = context.getOutputBlock();
         jassert (block.getNumChannels() <= yold.size());
 
-        auto run = startRun();
-        for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
+        if constexpr (std::is_same_v<SampleType, double>)
         {
-            auto* samples = block.getChannelPointer (channel);
-            if constexpr (std::is_same_v<SampleType, double>)
+            // up to maxRunsTogether channels at a time, their detectors side by side
+            DetectorRun runs[maxRunsTogether];
+            for (size_t first = 0; first < block.getNumChannels(); first += maxRunsTogether)
             {
-                run.compressRun (samples, block.getNumSamples(), yold[channel]);
+                const auto count = std::min ((size_t) maxRunsTogether, block.getNumChannels() - first);
+                for (size_t j = 0; j < count; ++j)
+                    runs[j] = { this, (int) (first + j), block.getChannelPointer (first + j) };
+                compressRuns (runs, (int) count, (int) block.getNumSamples());
             }
-            else
+        }
+        else
+        {
+            auto run = startRun();
+            for (size_t channel = 0; channel < block.getNumChannels(); ++channel)
             {
+                auto* samples = block.getChannelPointer (channel);
                 auto& y = yold[channel];
                 for (size_t i = 0; i < block.getNumSamples(); ++i)
                     samples[i] = run.compress (samples[i], y);
             }
+            finishRun (run, block.getNumChannels() * block.getNumSamples());
         }
-
-        finishRun (run, block.getNumChannels() * block.getNumSamples());
     }
 
     /** first.process (context), then second.process (context), with the same samples, states and
@@ -200,6 +207,28 @@ public:
         {
             jassert (runs[k].compressor == this);
             detectRuns (runs + k, sameSettings, std::min (maxRunsTogether, numRuns - k), numSamples);
+        }
+    }
+
+    /** Compresses runs of samples of channels of one or more double compressors in place, as
+        process would, run after run: each run with its compressor's settings, each compressor's
+        last gain and release flag left by its last run. The runs' detectors step side by side over
+        stretches of samples, then each stretch takes the gain law (in vector lanes where the
+        library's pow is copied) and the products. At most maxRunsTogether runs. */
+    static void compressRuns (const DetectorRun* runs, int numRuns, int numSamples) noexcept
+    {
+        static_assert (std::is_same_v<SampleType, double>);
+        jassert (numRuns <= maxRunsTogether);
+        if (numSamples <= 0)
+            return;
+
+        switch (numRuns)
+        {
+            case 1: compressTogether<1> (runs, numSamples); break;
+            case 2: compressTogether<2> (runs, numSamples); break;
+            case 3: compressTogether<3> (runs, numSamples); break;
+            case 4: compressTogether<4> (runs, numSamples); break;
+            default: jassertfalse; break;
         }
     }
 
@@ -360,32 +389,52 @@ private:
             gain = gainFor (detector.detect (x, y, rising), threshold, levelScale, exponent);
             return x * gain;
         }
-
-        // compress on each of a run of samples, in place, with the same bits and flags: the
-        // detector's recursion over a stretch of samples first, then the gain law for the whole
-        // stretch (in vector lanes where the library's pow is copied), then the products
-        void compressRun (double* samples, size_t numSamples, double& y) noexcept
-        {
-            static_assert (std::is_same_v<SampleType, double>);
-            constexpr size_t stretch = 256;
-            const GainLawPower::Law law { threshold, levelScale, exponent };
-            double level = y;
-            for (size_t start = 0; start < numSamples; start += stretch)
-            {
-                const auto count = std::min (stretch, numSamples - start);
-                double* const run = samples + start;
-                double gains[stretch]; // the levels, then their gains
-                for (size_t i = 0; i < count; ++i)
-                    gains[i] = detector.detect (run[i], level, rising);
-
-                GainLawPower::fromLevels (gains, (int) count, law);
-                for (size_t i = 0; i < count; ++i)
-                    run[i] *= gains[i];
-                gain = gains[count - 1];
-            }
-            y = level;
-        }
     };
+
+    // count runs compressed together: the detectors' recursions over a stretch of samples side by
+    // side, then for each run the gain law over the stretch and the products
+    template <size_t count>
+    static void compressTogether (const DetectorRun* runs, int numSamples) noexcept
+    {
+        constexpr int stretch = 256;
+        Run run[count];
+        GainLawPower::Law law[count];
+        double* data[count];
+        double level[count];
+        for (size_t j = 0; j < count; ++j)
+        {
+            auto& compressor = *runs[j].compressor;
+            jassert (juce::isPositiveAndBelow (runs[j].channel, compressor.yold.size()));
+            run[j] = compressor.startRun();
+            law[j] = { run[j].threshold, run[j].levelScale, run[j].exponent };
+            data[j] = runs[j].data;
+            level[j] = compressor.yold[(size_t) runs[j].channel];
+        }
+
+        for (int start = 0; start < numSamples; start += stretch)
+        {
+            const auto length = std::min (stretch, numSamples - start);
+            double gains[count][stretch]; // the levels, then their gains
+            for (int i = 0; i < length; ++i)
+                for (size_t j = 0; j < count; ++j)
+                    gains[j][i] = run[j].detector.detect (data[j][start + i], level[j], run[j].rising);
+
+            for (size_t j = 0; j < count; ++j)
+            {
+                GainLawPower::fromLevels (gains[j], length, law[j]);
+                for (int i = 0; i < length; ++i)
+                    data[j][start + i] *= gains[j][i];
+                run[j].gain = gains[j][length - 1];
+            }
+        }
+
+        for (size_t j = 0; j < count; ++j)
+        {
+            auto& compressor = *runs[j].compressor;
+            compressor.yold[(size_t) runs[j].channel] = level[j];
+            compressor.finishRun (run[j], (size_t) numSamples);
+        }
+    }
 
     Run startRun() const noexcept
     {

@@ -84,7 +84,15 @@ namespace GainLawPower
 {
 void fromLevels (double* levels, int numLevels, const Law& law) noexcept
 {
-    chosenKernel() (levels, numLevels, law);
+    // a run with every level below the threshold has unit gains (a level with no number is not below)
+    int anyAtOrAbove = 0;
+    for (int i = 0; i < numLevels; ++i)
+        anyAtOrAbove |= (int) ! (levels[i] < law.threshold);
+
+    if (anyAtOrAbove == 0)
+        std::fill (levels, levels + numLevels, 1.0);
+    else
+        chosenKernel() (levels, numLevels, law);
 }
 
 bool worksInLanes() noexcept { return chosenKernel() != &perLevel; }

@@ -1,5 +1,7 @@
 #include "EnvelopeModulation.h"
 
+#include <utility>
+
 #include "DerivedSettings.h"
 #include "../DSP/GainLawDecibels.h"
 
@@ -84,9 +86,23 @@ void EnvelopeModulation::process (const EngineSettings& s, const juce::AudioBuff
 
     if (s.mu)
     {
-        juce::dsp::AudioBlock<double> one (detectorOne), two (detectorTwo);
-        muCompressorOne.process (juce::dsp::ProcessContextReplacing<double> (one));
-        muCompressorTwo.process (juce::dsp::ProcessContextReplacing<double> (two));
+        // both compressors' channels side by side where they fit in one loop
+        using Run = Compressor<double>::DetectorRun;
+        if (2 * channels <= Compressor<double>::maxRunsTogether)
+        {
+            Run runs[Compressor<double>::maxRunsTogether];
+            int numRuns = 0;
+            for (auto [compressor, detector] : { std::pair { &muCompressorOne, &detectorOne }, { &muCompressorTwo, &detectorTwo } })
+                for (int ch = 0; ch < channels; ++ch)
+                    runs[numRuns++] = { compressor, ch, detector->getWritePointer (ch) };
+            Compressor<double>::compressRuns (runs, numRuns, n);
+        }
+        else
+        {
+            juce::dsp::AudioBlock<double> one (detectorOne), two (detectorTwo);
+            muCompressorOne.process (juce::dsp::ProcessContextReplacing<double> (one));
+            muCompressorTwo.process (juce::dsp::ProcessContextReplacing<double> (two));
+        }
     }
 
     // both followers' detectors over their active channels, the recursions side by side where

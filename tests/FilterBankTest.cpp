@@ -248,3 +248,78 @@ TEST (FilterBank, ChannelsShareCoefficientsButNotState)
     bank.process (wide);
     EXPECT_EQ (wide.getSample (2, 0), 1.0f);
 }
+
+// The cut filters run inside the bank's loop give the samples and states of running them block
+// after block around it, for every count of filters before and after, and also where a filter
+// lacks a state for a channel (then they run on their own)
+TEST (FilterBank, NeighboursInItsLoopGiveTheSamplesOfRunningThemInTurn)
+{
+    struct Setup
+    {
+        FilterBank bank;
+        StateVariableFilter before[2], after[2];
+
+        explicit Setup (int filterChannels)
+        {
+            bank.prepare ({ 48000.0, 512, 2 });
+            bank.updateLowCutoffFilter (80.0f);
+            bank.updateHighCutoffFilter (9000.0f);
+            bank.updateNotchPeakFilter1 (700.0f, FilterBank::peak2, 2.0f, true, false);
+            bank.updateNotchPeakFilter2 (3000.0f, FilterBank::notch1, 4.0f, false, false);
+            bank.bypass[(size_t) FilterBank::bandTwo] = true; // bypassed, but its state keeps running
+            for (auto& f : before)
+            {
+                f.prepare ({ 48000.0, 512, (juce::uint32) filterChannels });
+                f.setType (StateVariableFilter::Type::highpass);
+                f.setCutoffFrequency (150.0f);
+                f.setResonance (1.3f);
+            }
+            for (auto& f : after)
+            {
+                f.prepare ({ 48000.0, 512, (juce::uint32) filterChannels });
+                f.setType (StateVariableFilter::Type::lowpass);
+                f.setCutoffFrequency (5000.0f);
+            }
+        }
+    };
+
+    for (const int filterChannels : { 2, 1 })
+        for (int numBefore = 0; numBefore <= 2; ++numBefore)
+            for (int numAfter = 0; numAfter <= 2; ++numAfter)
+            {
+                SCOPED_TRACE (testing::Message() << numBefore << " before, " << numAfter << " after, filters of " << filterChannels << " channels");
+                Setup together (filterChannels), inTurn (filterChannels);
+                FilterBank::Neighbours neighbours;
+                neighbours.numBefore = numBefore;
+                neighbours.numAfter = numAfter;
+                for (int j = 0; j < 2; ++j)
+                {
+                    neighbours.before[j] = &together.before[j];
+                    neighbours.after[j] = &together.after[j];
+                }
+
+                juce::Random random (numBefore * 3 + numAfter);
+                for (const int length : { 300, 1, 512 })
+                {
+                    juce::AudioBuffer<float> input (2, length);
+                    for (int ch = 0; ch < 2; ++ch)
+                        for (int i = 0; i < length; ++i)
+                            input.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+
+                    auto a = input;
+                    together.bank.process (a, neighbours);
+
+                    auto b = input;
+                    juce::dsp::AudioBlock<float> block (b);
+                    for (int j = 0; j < numBefore; ++j)
+                        inTurn.before[j].process (juce::dsp::ProcessContextReplacing<float> (block));
+                    inTurn.bank.process (b);
+                    for (int j = 0; j < numAfter; ++j)
+                        inTurn.after[j].process (juce::dsp::ProcessContextReplacing<float> (block));
+
+                    for (int ch = 0; ch < 2; ++ch)
+                        for (int i = 0; i < length; ++i)
+                            ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "block of " << length << ", channel " << ch << ", sample " << i;
+                }
+            }
+}

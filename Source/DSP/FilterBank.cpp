@@ -1,5 +1,6 @@
 #include "DSP/FilterBank.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -140,58 +141,148 @@ void FilterBank::updateNotchPeakFilter2 (float frequency, Balance curve, float q
     updateBand (sections[bandTwo], frequency, curve, q, bellPeak, halveQ);
 }
 
+namespace
+{
+// the stages' coefficients for a block, and which of them are bypassed
+struct StageCoefficients
+{
+    float b0[FilterBank::numStages], b1[FilterBank::numStages], b2[FilterBank::numStages], a1[FilterBank::numStages], a2[FilterBank::numStages];
+    bool bypassed[FilterBank::numStages];
+};
+
+// One channel through the filters before, the six stages and the filters after, sample by sample:
+// every stage's and filter's recursion is its own chain, so the processor overlaps them instead of
+// finishing one over the block before the next starts. Each stage does exactly the arithmetic of
+// Section::process, each filter that of StateVariableFilter.
+template <int numBefore, int numAfter>
+void runChannel (float* data, int n, const StageCoefficients& c, float* s1, float* s2, const StateVariableFilter::Step* steps, StateVariableFilter::State* states) noexcept
+{
+    constexpr int numStages = FilterBank::numStages;
+    constexpr int numFilters = numBefore + numAfter;
+    StateVariableFilter::Step step[numFilters > 0 ? numFilters : 1];
+    float z1[numFilters > 0 ? numFilters : 1], z2[numFilters > 0 ? numFilters : 1];
+    for (int j = 0; j < numFilters; ++j)
+    {
+        step[j] = steps[j];
+        z1[j] = states[j].z1;
+        z2[j] = states[j].z2;
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        auto x = data[i];
+        for (int j = 0; j < numBefore; ++j)
+            x = step[j] (x, z1[j], z2[j]);
+
+#if defined(__GNUC__)
+ #pragma GCC unroll 6
+#endif
+        for (int k = 0; k < numStages; ++k)
+        {
+            const auto y = c.b0[k] * x + s1[k];
+            s1[k] = c.b1[k] * x - c.a1[k] * y + s2[k];
+            s2[k] = c.b2[k] * x - c.a2[k] * y;
+
+            // a bypassed stage keeps its state running but hands its input on unchanged
+            x = c.bypassed[k] ? x : y;
+        }
+
+        for (int j = numBefore; j < numFilters; ++j)
+            x = step[j] (x, z1[j], z2[j]);
+        data[i] = x;
+    }
+
+    for (int j = 0; j < numFilters; ++j)
+        states[j] = { z1[j], z2[j] };
+}
+
+using RunChannel = void (*) (float*, int, const StageCoefficients&, float*, float*, const StateVariableFilter::Step*, StateVariableFilter::State*) noexcept;
+
+template <int numBefore>
+RunChannel runChannelWith (int numAfter) noexcept
+{
+    switch (numAfter)
+    {
+        case 1: return &runChannel<numBefore, 1>;
+        case 2: return &runChannel<numBefore, 2>;
+        default: return &runChannel<numBefore, 0>;
+    }
+}
+} // namespace
+
 void FilterBank::process (juce::AudioBuffer<float>& buffer) noexcept
+{
+    process (buffer, Neighbours {});
+}
+
+void FilterBank::process (juce::AudioBuffer<float>& buffer, const Neighbours& neighbours) noexcept
 {
     const auto channels = juce::jmin (buffer.getNumChannels(), numChannels.load (std::memory_order_relaxed), (int) sections[0].state.size());
     const auto n = buffer.getNumSamples();
+    const auto numFilters = neighbours.numBefore + neighbours.numAfter;
+    jassert (juce::isPositiveAndNotGreaterThan (neighbours.numBefore, 2) && juce::isPositiveAndNotGreaterThan (neighbours.numAfter, 2));
 
-    // The six stages run together on each sample: every stage's recursion is its own chain, so the
-    // processor overlaps them instead of finishing one stage over the block before the next starts.
-    // Each stage does exactly the arithmetic of Section::process.
-    float b0[numStages], b1[numStages], b2[numStages], a1[numStages], a2[numStages];
-    bool bypassed[numStages];
+    StateVariableFilter* filters[4];
+    for (int j = 0; j < neighbours.numBefore; ++j)
+        filters[j] = neighbours.before[j];
+    for (int j = 0; j < neighbours.numAfter; ++j)
+        filters[neighbours.numBefore + j] = neighbours.after[j];
+
+    // neighbours that would filter channels the bank does not run (or lack a state for one) run on their own
+    const auto fitsTheBank = [&] (const StateVariableFilter* f) { return (int) f->getNumChannels() >= buffer.getNumChannels() && channels == buffer.getNumChannels(); };
+    if (! std::all_of (filters, filters + numFilters, fitsTheBank))
+    {
+        juce::dsp::AudioBlock<float> block (buffer);
+        for (int j = 0; j < neighbours.numBefore; ++j)
+            neighbours.before[j]->process (juce::dsp::ProcessContextReplacing<float> (block));
+        process (buffer);
+        for (int j = 0; j < neighbours.numAfter; ++j)
+            neighbours.after[j]->process (juce::dsp::ProcessContextReplacing<float> (block));
+        return;
+    }
+
+    StageCoefficients stages;
     for (size_t k = 0; k < (size_t) numStages; ++k)
     {
         const auto& c = sections[k].coefficients;
-        b0[k] = c[0].load (std::memory_order_relaxed);
-        b1[k] = c[1].load (std::memory_order_relaxed);
-        b2[k] = c[2].load (std::memory_order_relaxed);
-        a1[k] = c[3].load (std::memory_order_relaxed);
-        a2[k] = c[4].load (std::memory_order_relaxed);
-        bypassed[k] = bypass[k].load (std::memory_order_relaxed);
+        stages.b0[k] = c[0].load (std::memory_order_relaxed);
+        stages.b1[k] = c[1].load (std::memory_order_relaxed);
+        stages.b2[k] = c[2].load (std::memory_order_relaxed);
+        stages.a1[k] = c[3].load (std::memory_order_relaxed);
+        stages.a2[k] = c[4].load (std::memory_order_relaxed);
+        stages.bypassed[k] = bypass[k].load (std::memory_order_relaxed);
     }
+
+    StateVariableFilter::Step steps[4];
+    for (int j = 0; j < numFilters; ++j)
+        steps[j] = filters[j]->getStep();
+
+    const auto run = neighbours.numBefore == 2 ? runChannelWith<2> (neighbours.numAfter)
+                     : neighbours.numBefore == 1 ? runChannelWith<1> (neighbours.numAfter)
+                                                 : runChannelWith<0> (neighbours.numAfter);
 
     for (int ch = 0; ch < channels; ++ch)
     {
-        auto* data = buffer.getWritePointer (ch);
         float s1[numStages], s2[numStages];
         for (size_t k = 0; k < (size_t) numStages; ++k)
         {
             s1[k] = sections[k].state[(size_t) ch][0];
             s2[k] = sections[k].state[(size_t) ch][1];
         }
+        StateVariableFilter::State states[4];
+        for (int j = 0; j < numFilters; ++j)
+            states[j] = filters[j]->getState ((size_t) ch);
 
-        for (int i = 0; i < n; ++i)
-        {
-            auto x = data[i];
-#if defined(__GNUC__)
- #pragma GCC unroll 6
-#endif
-            for (int k = 0; k < numStages; ++k)
-            {
-                const auto y = b0[k] * x + s1[k];
-                s1[k] = b1[k] * x - a1[k] * y + s2[k];
-                s2[k] = b2[k] * x - a2[k] * y;
-
-                // a bypassed stage keeps its state running but hands its input on unchanged
-                x = bypassed[k] ? x : y;
-            }
-            data[i] = x;
-        }
+        run (buffer.getWritePointer (ch), n, stages, s1, s2, steps, states);
 
         for (size_t k = 0; k < (size_t) numStages; ++k)
             sections[k].state[(size_t) ch] = { s1[k], s2[k] };
+        for (int j = 0; j < numFilters; ++j)
+            filters[j]->setState ((size_t) ch, states[j]);
     }
+
+    for (int j = 0; j < numFilters; ++j)
+        filters[j]->finishBlock();
 }
 
 std::array<float, 5> FilterBank::getCoefficients (int stage) const noexcept

@@ -41,40 +41,13 @@ void StateVariableFilter::update() noexcept
 
 float StateVariableFilter::processSample (int channel, float inputValue) noexcept
 {
-    auto& ls1 = s1[(size_t) channel];
-    auto& ls2 = s2[(size_t) channel];
-
-    const auto yHP = h * (inputValue - ls1 * (g + R2) - ls2);
-    const auto yBP = yHP * g + ls1;
-    ls1 = yHP * g + yBP;
-    const auto yLP = yBP * g + ls2;
-    ls2 = yBP * g + yLP;
-
-    switch (filterType)
-    {
-        case Type::bandpass: return yBP;
-        case Type::highpass: return yHP;
-        case Type::lowpass:
-        default: return yLP;
-    }
+    return getStep() (inputValue, s1[(size_t) channel], s2[(size_t) channel]);
 }
 
 void StateVariableFilter::processChannels (float* left, float* right, size_t numSamples, size_t first) noexcept
 {
     // the same steps as processSample, for one channel or two side by side
-    const auto gR = g + R2;
-    const auto output = filterType == Type::highpass ? 0 : (filterType == Type::bandpass ? 1 : 2);
-
-    const auto step = [&] (float x, float& z1, float& z2)
-    {
-        const auto yHP = h * (x - z1 * gR - z2);
-        const auto yBP = yHP * g + z1;
-        z1 = yHP * g + yBP;
-        const auto yLP = yBP * g + z2;
-        z2 = yBP * g + yLP;
-        return output == 0 ? yHP : (output == 1 ? yBP : yLP);
-    };
-
+    const auto step = getStep();
     auto l1 = s1[first], l2 = s2[first];
 
     if (right == nullptr)
@@ -110,6 +83,11 @@ void StateVariableFilter::process (const juce::dsp::ProcessContextReplacing<floa
     for (size_t ch = 0; ch < numChannels; ch += 2)
         processChannels (block.getChannelPointer (ch), ch + 1 < numChannels ? block.getChannelPointer (ch + 1) : nullptr, numSamples, ch);
 
+    finishBlock();
+}
+
+void StateVariableFilter::finishBlock() noexcept
+{
     // like the framework filter, states too small to matter become zero after each block
     for (auto* states : { &s1, &s2 })
         for (auto& state : *states)

@@ -41,6 +41,43 @@ public:
     /** One sample of one channel, the framework filter's processSample. */
     float processSample (int channel, float inputValue) noexcept;
 
+    //==============================================================================
+    /** The per-sample step with the settings of now, for owners that run the filter inside a
+        loop of their own: the same arithmetic as process. */
+    struct Step
+    {
+        float g, gR, h; // gR = g + R2
+        Type type;
+
+        float operator() (float x, float& z1, float& z2) const noexcept
+        {
+            const auto yHP = h * (x - z1 * gR - z2);
+            const auto yBP = yHP * g + z1;
+            z1 = yHP * g + yBP;
+            const auto yLP = yBP * g + z2;
+            z2 = yBP * g + yLP;
+            return type == Type::highpass ? yHP : (type == Type::bandpass ? yBP : yLP);
+        }
+    };
+
+    Step getStep() const noexcept { return { g, g + R2, h, filterType }; }
+
+    /** The state of one channel, for owners that run getStep in their own loop. */
+    struct State
+    {
+        float z1, z2;
+    };
+
+    State getState (size_t channel) const noexcept { return { s1[channel], s2[channel] }; }
+    void setState (size_t channel, State state) noexcept { s1[channel] = state.z1; s2[channel] = state.z2; }
+
+    /** The number of channels the state was prepared for. */
+    size_t getNumChannels() const noexcept { return s1.size(); }
+
+    /** What process does after each block: states too small to matter become zero. Owners that
+        run getStep call it after their block. */
+    void finishBlock() noexcept;
+
 private:
     void update() noexcept;
     void processChannels (float* left, float* right, size_t numSamples, size_t firstChannel) noexcept;

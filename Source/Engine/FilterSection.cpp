@@ -214,9 +214,22 @@ void FilterSection::updateHighCutPeak (float frequency, const EngineSettings& s)
 //==============================================================================
 void FilterSection::process (const EngineSettings& s, juce::AudioBuffer<float>& buffer)
 {
-    processSlopes (buffer, s.lowCut, false);
-    filterBank.process (buffer);
-    processSlopes (buffer, s.highCut, true);
+    // slopes of 12 and 24 dB run in the bank's loop, the resonance peak of 18 dB on its own
+    FilterBank::Neighbours neighbours;
+    neighbours.numBefore = slopeFilters (s.lowCut, false, neighbours.before);
+    neighbours.numAfter = slopeFilters (s.highCut, true, neighbours.after);
+
+    if (neighbours.numBefore < 0)
+    {
+        processResonancePeak (buffer, false);
+        neighbours.numBefore = 0;
+    }
+    const auto highCutPeakAfter = neighbours.numAfter < 0;
+    neighbours.numAfter = juce::jmax (0, neighbours.numAfter);
+
+    filterBank.process (buffer, neighbours);
+    if (highCutPeakAfter)
+        processResonancePeak (buffer, true);
 
     // the resonance branch: a saturated copy added 30 dB down, then a fixed trim
     const auto n = buffer.getNumSamples();
@@ -227,27 +240,29 @@ void FilterSection::process (const EngineSettings& s, juce::AudioBuffer<float>& 
     buffer.applyGain (decibelsToGainOrZero (-0.7));
 }
 
-void FilterSection::processSlopes (juce::AudioBuffer<float>& buffer, const EngineSettings::CutFilter& cut, bool highCut)
+int FilterSection::slopeFilters (const EngineSettings::CutFilter& cut, bool highCut, StateVariableFilter** filters)
 {
     if (! cut.on)
-        return;
-
-    juce::dsp::AudioBlock<float> block (buffer);
-    juce::dsp::ProcessContextReplacing<float> context (block);
+        return 0;
 
     switch ((int) cut.slopeSelector)
     {
         case (int) Slope::eighteenDb:
-            (highCut ? highCutPeak : lowCutPeak).process (context);
-            break;
+            return -1;
         case (int) Slope::twentyFourDb:
-            (highCut ? lowPassA : highPassA).process (context);
-            (highCut ? lowPassB : highPassB).process (context);
-            break;
+            filters[0] = highCut ? &lowPassA : &highPassA;
+            filters[1] = highCut ? &lowPassB : &highPassB;
+            return 2;
         case (int) Slope::twelveDb:
-            (highCut ? lowPassA : highPassA).process (context);
-            break;
+            filters[0] = highCut ? &lowPassA : &highPassA;
+            return 1;
         default:
-            break;
+            return 0;
     }
+}
+
+void FilterSection::processResonancePeak (juce::AudioBuffer<float>& buffer, bool highCut)
+{
+    juce::dsp::AudioBlock<float> block (buffer);
+    (highCut ? highCutPeak : lowCutPeak).process (juce::dsp::ProcessContextReplacing<float> (block));
 }

@@ -62,7 +62,10 @@ private:
     void updateHighCutPeak (float frequency, const EngineSettings& s);
     void updateBypass (const EngineSettings& s);
     void followResonanceSaturation (const EngineSettings& s);
-    void processSlopes (juce::AudioBuffer<float>& buffer, const EngineSettings::CutFilter& cut, bool highCut);
+    // the filters of a cut's slope of 12 or 24 dB into filters (returns how many; -1 for the
+    // resonance peak of 18 dB, 0 when the cut is off)
+    int slopeFilters (const EngineSettings::CutFilter& cut, bool highCut, StateVariableFilter** filters);
+    void processResonancePeak (juce::AudioBuffer<float>& buffer, bool highCut);
 
     int sampleRate = 44100;
     float highCutTop = 24000.0f;

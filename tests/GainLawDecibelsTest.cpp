@@ -135,3 +135,17 @@ TEST (GainLawDecibels, LongRunsAtTheEdgesStayInRange)
             EXPECT_NEAR (sum / (2.0 * n), GainLawDecibels::fromLevel (level, followers), 1.0e-12) << "level " << level << ", runs of " << n;
         }
 }
+
+// An owner's cap follows the law's ratio: sums through it equal the plain sums while the ratio
+// changes back and forth, including levels far above the cap of the gentler ratios
+TEST (GainLawDecibels, CapKeptByAnOwnerFollowsTheRatio)
+{
+    const auto levels = sweep (300, -80.0, 120.0);
+    const double* runs[] = { levels.data() };
+    GainLawDecibels::Cap cap;
+    for (const double ratio : { 5000.0, 5000.0, 1.5, 4.0, 5000.0, 1.5 })
+    {
+        const auto law = lawFor (-50.0, ratio);
+        EXPECT_EQ (GainLawDecibels::sumOverRuns (runs, 1, 300, law, cap), GainLawDecibels::sumOverRuns (runs, 1, 300, law)) << "ratio " << ratio;
+    }
+}

@@ -92,12 +92,28 @@ double fromLevel (double level, const Law& law) noexcept
     return atLeastMinus100 (level < law.threshold ? 0.0 : law.exponent * 20.0 * std::log10 (level * law.thresholdInverse));
 }
 
+double Cap::forExponent (double exponent) noexcept
+{
+    if (exponent != lastExponent)
+    {
+        cap = std::pow (10.0, -5.0 / exponent);
+        lastExponent = exponent;
+    }
+    return cap;
+}
+
 double sumOverRuns (const double* const* runs, int numRuns, int numLevels, const Law& law) noexcept
+{
+    Cap cap;
+    return sumOverRuns (runs, numRuns, numLevels, law, cap);
+}
+
+double sumOverRuns (const double* const* runs, int numRuns, int numLevels, const Law& law, Cap& capOfLaw) noexcept
 {
     // with a negative exponent, the gain is -100 dB from the quotient 10^(-5/exponent) up
     if (law.exponent < 0.0)
     {
-        const double cap = std::pow (10.0, -5.0 / law.exponent);
+        const double cap = capOfLaw.forExponent (law.exponent);
         Product product;
         if (cap <= largestCap && productOfQuotients (runs, numRuns, numLevels, law, cap, product))
         {

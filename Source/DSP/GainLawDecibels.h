@@ -21,4 +21,19 @@ double fromLevel (double level, const Law& law) noexcept;
     whose quotients this cannot multiply (a ratio of 1 or below, one so gentle that the cap is
     out of reach) and levels with no number (or a quotient of zero) are summed level by level. */
 double sumOverRuns (const double* const* runs, int numRuns, int numLevels, const Law& law) noexcept;
+
+/** The quotient level / threshold from which a law with this (negative) exponent gives -100 dB,
+    10^(-5 / exponent), worked out again only when the exponent changes: an owner that sums every
+    block keeps one, so that the block costs no power. */
+class Cap
+{
+public:
+    double forExponent (double exponent) noexcept;
+
+private:
+    double lastExponent = 0.0, cap = 1.0;
+};
+
+/** sumOverRuns with the law's cap taken from an owner's Cap. */
+double sumOverRuns (const double* const* runs, int numRuns, int numLevels, const Law& law, Cap& cap) noexcept;
 } // namespace GainLawDecibels

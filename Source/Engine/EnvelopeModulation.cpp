@@ -119,8 +119,8 @@ void EnvelopeModulation::process (const EngineSettings& s, const juce::AudioBuff
         followerTwo.processDetector (runs + numOne, numTwo, n);
     }
 
-    const auto valueOne = averageGainReductionDb (followerOne, runs, numOne, n);
-    const auto valueTwo = averageGainReductionDb (followerTwo, runs + numOne, numTwo, n);
+    const auto valueOne = averageGainReductionDb (followerOne, runs, numOne, n, capOne);
+    const auto valueTwo = averageGainReductionDb (followerTwo, runs + numOne, numTwo, n, capTwo);
     envelopeOne = valueOne;
     envelopeTwo = valueTwo;
 
@@ -218,7 +218,7 @@ int EnvelopeModulation::activeChannels (Compressor<double>& follower, juce::Audi
     return numActive;
 }
 
-float EnvelopeModulation::averageGainReductionDb (const Compressor<double>& follower, const Compressor<double>::DetectorRun* runs, int numActive, int n)
+float EnvelopeModulation::averageGainReductionDb (const Compressor<double>& follower, const Compressor<double>::DetectorRun* runs, int numActive, int n, GainLawDecibels::Cap& cap)
 {
     // the average gain reduction in dB over the active channels, from the levels the detector
     // reached there
@@ -231,7 +231,7 @@ float EnvelopeModulation::averageGainReductionDb (const Compressor<double>& foll
     const double* levels[maxActiveChannels];
     for (int k = 0; k < numActive; ++k)
         levels[k] = runs[k].data;
-    const auto sum = GainLawDecibels::sumOverRuns (levels, numActive, n, law);
+    const auto sum = GainLawDecibels::sumOverRuns (levels, numActive, n, law, cap);
 
     return (float) (-sum / (double) (numActive * n));
 }

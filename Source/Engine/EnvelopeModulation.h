@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../DSP/Compressor.h"
+#include "../DSP/GainLawDecibels.h"
 #include "EngineSettings.h"
 #include "FilterFrequencies.h"
 
@@ -43,11 +44,12 @@ private:
     void moveFollowerTwoTarget (const EngineSettings& settings, float envelope, int numSamples, FilterFrequencies& frequencies, float highCutUpperLimit);
     static constexpr int maxActiveChannels = 16;
     static int activeChannels (Compressor<double>& follower, juce::AudioBuffer<double>& detector, int numSamples, Compressor<double>::DetectorRun* runs);
-    static float averageGainReductionDb (const Compressor<double>& follower, const Compressor<double>::DetectorRun* runs, int numActive, int numSamples);
+    static float averageGainReductionDb (const Compressor<double>& follower, const Compressor<double>::DetectorRun* runs, int numActive, int numSamples, GainLawDecibels::Cap& cap);
 
     // the Mu compressors, then the followers, in their order of construction
     Compressor<double> muCompressorOne, muCompressorTwo, followerOne, followerTwo;
     juce::AudioBuffer<double> detectorOne, detectorTwo;
+    GainLawDecibels::Cap capOne, capTwo; // the followers' laws' caps, worked out when a ratio changes
     std::atomic<float> envelopeOne { 0.0f }, envelopeTwo { 0.0f };
     std::atomic<int> signOne { -1 }, signTwo { -1 };
 };

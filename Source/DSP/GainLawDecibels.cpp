@@ -60,9 +60,11 @@ bool productOfQuotients (const double* const* runs, int numRuns, int n, const La
                 const double inRange = quotient >= smallestQuotient ? quotient : noNumber; // (none for no number)
                 quotients[i] = levels[i] < law.threshold ? 1.0 : (quotient > cap ? cap : inRange);
             }
-            std::fill (quotients + count, quotients + stretch, 1.0);
+            // a short stretch fills its last row with ones (exact factors) and skips the rows after it
+            const int rows = (count + lanes - 1) / lanes;
+            std::fill (quotients + count, quotients + rows * lanes, 1.0);
 
-            for (int d = 0; d < depth; ++d)
+            for (int d = 0; d < rows; ++d)
                 for (int j = 0; j < lanes; ++j)
                     products[j] *= quotients[d * lanes + j];
 

@@ -36,7 +36,13 @@ void Crosstalk::process (const EngineSettings& s, juce::AudioBuffer<float>& buff
     juce::dsp::AudioBlock<float> block (copy);
     lowPass.process (juce::dsp::ProcessContextReplacing<float> (block));
     highPass.process (juce::dsp::ProcessContextReplacing<float> (block));
-    copy.applyGain (DerivedSettings::decibelsToGainOrZero (DerivedSettings::crosstalkLevelDb (s.drive)));
+    // the level follows the drive; it is worked out again when the drive moves
+    if (s.drive != levelDrive)
+    {
+        level = DerivedSettings::decibelsToGainOrZero (DerivedSettings::crosstalkLevelDb (s.drive));
+        levelDrive = s.drive;
+    }
+    copy.applyGain (level);
 
     // left into right and right into left
     for (int ch = 0; ch < channels; ++ch)

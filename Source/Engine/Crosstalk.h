@@ -24,4 +24,5 @@ private:
     SaturationStage stage;
     StateVariableFilter lowPass, highPass;
     juce::AudioBuffer<float> copy;
+    float levelDrive = -1.0f, level = 0.0f; // the crosstalk's gain and the drive it was worked out for
 };

@@ -73,16 +73,21 @@ void EnvelopeModulation::process (const EngineSettings& s, const juce::AudioBuff
         }
     }
 
-    const auto trim = [] (juce::AudioBuffer<double>& detector, float dB)
+    // each follower's level trim, worked out again when its level moves
+    const auto trim = [] (juce::AudioBuffer<double>& detector, float dB, Trim& t)
     {
-        const auto gain = dB <= -100.0f ? 0.0 : std::pow (10.0, (double) dB / 20.0);
-        if (gain == 0.0)
+        if (dB != t.decibels)
+        {
+            t.gain = dB <= -100.0f ? 0.0 : std::pow (10.0, (double) dB / 20.0);
+            t.decibels = dB;
+        }
+        if (t.gain == 0.0)
             detector.clear();
-        else if (gain != 1.0)
-            detector.applyGain (gain);
+        else if (t.gain != 1.0)
+            detector.applyGain (t.gain);
     };
-    trim (detectorOne, s.followerOne.levelDb);
-    trim (detectorTwo, s.followerTwo.levelDb);
+    trim (detectorOne, s.followerOne.levelDb, trimOne);
+    trim (detectorTwo, s.followerTwo.levelDb, trimTwo);
 
     if (s.mu)
     {

@@ -50,6 +50,13 @@ private:
     Compressor<double> muCompressorOne, muCompressorTwo, followerOne, followerTwo;
     juce::AudioBuffer<double> detectorOne, detectorTwo;
     GainLawDecibels::Cap capOne, capTwo; // the followers' laws' caps, worked out when a ratio changes
+
+    struct Trim
+    {
+        float decibels = 0.0f;
+        double gain = 1.0;
+    };
+    Trim trimOne, trimTwo; // the followers' level trims, worked out when a level changes
     std::atomic<float> envelopeOne { 0.0f }, envelopeTwo { 0.0f };
     std::atomic<int> signOne { -1 }, signTwo { -1 };
 };

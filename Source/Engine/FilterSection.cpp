@@ -5,6 +5,13 @@
 
 using namespace DerivedSettings;
 
+namespace
+{
+// the resonance branch's level and the section's trim (worked out once, not per block)
+const float resonanceBranchGain = decibelsToGainOrZero (-30.0);
+const float sectionTrimGain = decibelsToGainOrZero (-0.7);
+} // namespace
+
 FilterSection::FilterSection()
 {
     highPassA.setType (juce::dsp::StateVariableTPTFilterType::highpass);
@@ -236,8 +243,8 @@ void FilterSection::process (const EngineSettings& s, juce::AudioBuffer<float>& 
     resonanceCopy.makeCopyOf (buffer, true);
     StageRendering::stateless ({ &resonanceBranch, &resonanceSaturation }, juce::dsp::AudioBlock<float> (resonanceCopy));
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        buffer.addFrom (ch, 0, resonanceCopy, ch, 0, n, decibelsToGainOrZero (-30.0));
-    buffer.applyGain (decibelsToGainOrZero (-0.7));
+        buffer.addFrom (ch, 0, resonanceCopy, ch, 0, n, resonanceBranchGain);
+    buffer.applyGain (sectionTrimGain);
 }
 
 int FilterSection::slopeFilters (const EngineSettings::CutFilter& cut, bool highCut, StateVariableFilter** filters)

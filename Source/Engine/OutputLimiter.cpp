@@ -4,6 +4,14 @@
 
 using DerivedSettings::decibelsToGainOrZero;
 
+namespace
+{
+// the dry signal bled in under the limiter, and the two trims before it (worked out once, not per block)
+const float dryBleedGain = decibelsToGainOrZero (-55.0);
+const float firstTrimGain = decibelsToGainOrZero (-0.9);
+const float secondTrimGain = decibelsToGainOrZero (-4.0);
+} // namespace
+
 OutputLimiter::OutputLimiter()
 {
     limiter.setThreshold (-0.5f);
@@ -22,9 +30,9 @@ void OutputLimiter::process (juce::AudioBuffer<float>& buffer, const juce::Audio
     const auto n = buffer.getNumSamples();
 
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        buffer.addFrom (ch, 0, dry, ch, 0, n, decibelsToGainOrZero (-55.0));
-    buffer.applyGain (decibelsToGainOrZero (-0.9));
-    buffer.applyGain (decibelsToGainOrZero (-4.0));
+        buffer.addFrom (ch, 0, dry, ch, 0, n, dryBleedGain);
+    buffer.applyGain (firstTrimGain);
+    buffer.applyGain (secondTrimGain);
 
     {
         juce::dsp::AudioBlock<float> block (buffer);

@@ -150,17 +150,34 @@ struct StageCoefficients
     bool bypassed[FilterBank::numStages];
 };
 
-// One channel through the filters before, the six stages and the filters after, sample by sample:
-// every stage's and filter's recursion is its own chain, so the processor overlaps them instead of
-// finishing one over the block before the next starts. Each stage does exactly the arithmetic of
-// Section::process, each filter that of StateVariableFilter.
-template <int numBefore, int numAfter>
-void runChannel (float* data, int n, const StageCoefficients& c, float* s1, float* s2, const StateVariableFilter::Step* steps, StateVariableFilter::State* states) noexcept
+// One channel through the saturation stage before (a stage cascade: its curves in vector lanes a
+// run at a time, then its DC blocker and blend per sample), the filters before, the bank's six
+// stages and the filters after. Every recursion is its own chain, and the units run skewed (see
+// below), so the processor overlaps them instead of finishing one over the block before the next
+// starts. Each bank stage does exactly the arithmetic of Section::process, each filter that of
+// StateVariableFilter, the saturation stage that of its renderBlock.
+template <bool withStage, int numBefore, int numAfter>
+void runChannel (float* data, int n, const StageCoefficients& coefficients, float* state1, float* state2, const StateVariableFilter::Step* steps,
+                 StateVariableFilter::State* states, SaturationStage::CascadeInLoop* stage) noexcept
 {
+    // the units in signal order: the stage, the filters before, the six stages, the filters after
     constexpr int numStages = FilterBank::numStages;
     constexpr int numFilters = numBefore + numAfter;
-    StateVariableFilter::Step step[numFilters > 0 ? numFilters : 1];
-    float z1[numFilters > 0 ? numFilters : 1], z2[numFilters > 0 ? numFilters : 1];
+    constexpr std::size_t filterSlots = numFilters > 0 ? (std::size_t) numFilters : 1;
+    constexpr int firstBefore = withStage ? 1 : 0, firstStage = firstBefore + numBefore, firstAfter = firstStage + numStages;
+    constexpr int numUnits = firstAfter + numAfter;
+    constexpr int run = 64;
+
+    // every coefficient and state as a local, so that they stay in registers
+    const auto c = coefficients;
+    float s1[numStages], s2[numStages];
+    for (int k = 0; k < numStages; ++k)
+    {
+        s1[k] = state1[k];
+        s2[k] = state2[k];
+    }
+    StateVariableFilter::Step step[filterSlots];
+    float z1[filterSlots], z2[filterSlots];
     for (int j = 0; j < numFilters; ++j)
     {
         step[j] = steps[j];
@@ -168,45 +185,98 @@ void runChannel (float* data, int n, const StageCoefficients& c, float* s1, floa
         z2[j] = states[j].z2;
     }
 
-    for (int i = 0; i < n; ++i)
-    {
-        auto x = data[i];
-        for (int j = 0; j < numBefore; ++j)
-            x = step[j] (x, z1[j], z2[j]);
+    // the stage's DC blocker as a local, so that its state stays in a register
+    SaturationStage::CascadeInLoop cascade {};
+    if constexpr (withStage)
+        cascade = *stage;
+    float curve[run];
 
-#if defined(__GNUC__)
- #pragma GCC unroll 6
-#endif
-        for (int k = 0; k < numStages; ++k)
+    // one unit on one sample, with the arithmetic it has on its own
+    const auto unit = [&] (int u, float x, int sample) noexcept
+    {
+        if (withStage && u == 0)
+            return cascade.blend (x, curve[sample % run]);
+        if (u < firstStage)
+            return step[u - firstBefore] (x, z1[u - firstBefore], z2[u - firstBefore]);
+        if (u < firstAfter)
         {
+            const int k = u - firstStage;
             const auto y = c.b0[k] * x + s1[k];
             s1[k] = c.b1[k] * x - c.a1[k] * y + s2[k];
             s2[k] = c.b2[k] * x - c.a2[k] * y;
 
             // a bypassed stage keeps its state running but hands its input on unchanged
-            x = c.bypassed[k] ? x : y;
+            return c.bypassed[k] ? x : y;
+        }
+        return step[u - firstAfter + numBefore] (x, z1[u - firstAfter + numBefore], z2[u - firstAfter + numBefore]);
+    };
+
+    // The units run skewed: at step t unit u takes sample t - u, with what unit u - 1 handed on at
+    // step t - 1. The units of one step are then independent of each other, so their recursions
+    // overlap however long the path through all of them is. Each sample still meets every unit in
+    // order, and every unit meets the samples in order.
+    float carry[(std::size_t) numUnits];
+    const auto stepAt = [&] (int t, bool checked) noexcept
+    {
+        if (withStage && t < n && t % run == 0)
+            cascade.curves (data + t, curve, std::min (run, n - t));
+
+#if defined(__GNUC__)
+ #pragma GCC unroll 16
+#endif
+        for (int u = numUnits - 1; u >= 0; --u)
+        {
+            const int sample = t - u;
+            if (checked && (sample < 0 || sample >= n))
+                continue;
+            carry[u] = unit (u, u == 0 ? data[sample] : carry[u - 1], sample);
         }
 
-        for (int j = numBefore; j < numFilters; ++j)
-            x = step[j] (x, z1[j], z2[j]);
-        data[i] = x;
-    }
+        if (const int done = t - (numUnits - 1); done >= 0 && (! checked || done < n))
+            data[done] = carry[numUnits - 1];
+    };
 
+    const int lastStep = n + numUnits - 1;
+    const int steadyStart = numUnits - 1, steadyEnd = n;
+    int t = 0;
+    for (; t < std::min (steadyStart, lastStep); ++t)
+        stepAt (t, true);
+    for (; t < steadyEnd; ++t)
+        stepAt (t, false);
+    for (; t < lastStep; ++t)
+        stepAt (t, true);
+
+    for (int k = 0; k < numStages; ++k)
+    {
+        state1[k] = s1[k];
+        state2[k] = s2[k];
+    }
     for (int j = 0; j < numFilters; ++j)
         states[j] = { z1[j], z2[j] };
+    if constexpr (withStage)
+        *stage = cascade;
 }
 
-using RunChannel = void (*) (float*, int, const StageCoefficients&, float*, float*, const StateVariableFilter::Step*, StateVariableFilter::State*) noexcept;
+using RunChannel = void (*) (float*, int, const StageCoefficients&, float*, float*, const StateVariableFilter::Step*, StateVariableFilter::State*,
+                             SaturationStage::CascadeInLoop*) noexcept;
 
-template <int numBefore>
+template <bool withStage, int numBefore>
 RunChannel runChannelWith (int numAfter) noexcept
 {
     switch (numAfter)
     {
-        case 1: return &runChannel<numBefore, 1>;
-        case 2: return &runChannel<numBefore, 2>;
-        default: return &runChannel<numBefore, 0>;
+        case 1: return &runChannel<withStage, numBefore, 1>;
+        case 2: return &runChannel<withStage, numBefore, 2>;
+        default: return &runChannel<withStage, numBefore, 0>;
     }
+}
+
+template <bool withStage>
+RunChannel runChannelWith (int numBefore, int numAfter) noexcept
+{
+    return numBefore == 2 ? runChannelWith<withStage, 2> (numAfter)
+         : numBefore == 1 ? runChannelWith<withStage, 1> (numAfter)
+                          : runChannelWith<withStage, 0> (numAfter);
 }
 } // namespace
 
@@ -230,8 +300,12 @@ void FilterBank::process (juce::AudioBuffer<float>& buffer, const Neighbours& ne
 
     // neighbours that would filter channels the bank does not run (or lack a state for one) run on their own
     const auto fitsTheBank = [&] (const StateVariableFilter* f) { return (int) f->getNumChannels() >= buffer.getNumChannels() && channels == buffer.getNumChannels(); };
-    if (! std::all_of (filters, filters + numFilters, fitsTheBank))
+    if (! std::all_of (filters, filters + numFilters, fitsTheBank) || (neighbours.stageBefore != nullptr && channels != buffer.getNumChannels()))
     {
+        if (neighbours.stageBefore != nullptr)
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                neighbours.stageBefore->renderBlock (buffer.getWritePointer (ch), n);
+
         juce::dsp::AudioBlock<float> block (buffer);
         for (int j = 0; j < neighbours.numBefore; ++j)
             neighbours.before[j]->process (juce::dsp::ProcessContextReplacing<float> (block));
@@ -257,9 +331,20 @@ void FilterBank::process (juce::AudioBuffer<float>& buffer, const Neighbours& ne
     for (int j = 0; j < numFilters; ++j)
         steps[j] = filters[j]->getStep();
 
-    const auto run = neighbours.numBefore == 2 ? runChannelWith<2> (neighbours.numAfter)
-                     : neighbours.numBefore == 1 ? runChannelWith<1> (neighbours.numAfter)
-                                                 : runChannelWith<0> (neighbours.numAfter);
+    // a stage that is off or keeps no state is rendered on its own first
+    auto* stage = neighbours.stageBefore;
+    if (stage != nullptr && ! stage->rendersStageCascade())
+    {
+        for (int ch = 0; ch < channels; ++ch)
+            stage->renderBlock (buffer.getWritePointer (ch), n);
+        stage = nullptr;
+    }
+    SaturationStage::CascadeInLoop stageInLoop {};
+    if (stage != nullptr)
+        stageInLoop = stage->startInLoop();
+
+    const auto run = stage != nullptr ? runChannelWith<true> (neighbours.numBefore, neighbours.numAfter)
+                                      : runChannelWith<false> (neighbours.numBefore, neighbours.numAfter);
 
     for (int ch = 0; ch < channels; ++ch)
     {
@@ -273,7 +358,7 @@ void FilterBank::process (juce::AudioBuffer<float>& buffer, const Neighbours& ne
         for (int j = 0; j < numFilters; ++j)
             states[j] = filters[j]->getState ((size_t) ch);
 
-        run (buffer.getWritePointer (ch), n, stages, s1, s2, steps, states);
+        run (buffer.getWritePointer (ch), n, stages, s1, s2, steps, states, &stageInLoop);
 
         for (size_t k = 0; k < (size_t) numStages; ++k)
             sections[k].state[(size_t) ch] = { s1[k], s2[k] };
@@ -283,6 +368,8 @@ void FilterBank::process (juce::AudioBuffer<float>& buffer, const Neighbours& ne
 
     for (int j = 0; j < numFilters; ++j)
         filters[j]->finishBlock();
+    if (stage != nullptr)
+        stage->finishInLoop (stageInLoop);
 }
 
 std::array<float, 5> FilterBank::getCoefficients (int stage) const noexcept

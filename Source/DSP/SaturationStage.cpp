@@ -72,16 +72,29 @@ void SaturationStage::renderBlock (float* x, int n) noexcept
         return;
     }
 
+    auto inLoop = startInLoop();
     float curve[curveChunk];
     for (int start = 0; start < n; start += curveChunk)
     {
         const auto count = std::min (curveChunk, n - start);
         auto* run = x + start;
-        SaturationCurves::stageCurves (run, curve, count, a);
+        inLoop.curves (run, curve, count);
 
         for (int i = 0; i < count; ++i)
-            run[i] = (1.0f - a) * run[i] + blockDC (curve[i]);
+            run[i] = inLoop.blend (run[i], curve[i]);
     }
+    finishInLoop (inLoop);
+}
+
+SaturationStage::CascadeInLoop SaturationStage::startInLoop() const noexcept
+{
+    const auto a = amount.load (std::memory_order_relaxed);
+    return { a, 1.0f - a, kAltGainCompensate, dcBlocker };
+}
+
+void SaturationStage::CascadeInLoop::curves (const float* input, float* curve, int numSamples) const noexcept
+{
+    SaturationCurves::stageCurves (input, curve, numSamples, amount);
 }
 
 void SaturationStage::renderInterleaved (float* const* channels, int numChannels, int n) noexcept

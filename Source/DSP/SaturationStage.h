@@ -117,6 +117,36 @@ public:
         from it alone; two stage-cascade stages step their DC blockers side by side. */
     static void renderInterleavedTogether (SaturationStage& first, float* const* firstChannels, SaturationStage& second, float* const* secondChannels, int numChannels, int numSamples) noexcept;
 
+    /** A stage-cascade stage run inside an owner's per-sample loop: curves works out the curve of
+        a run of input samples (in vector lanes), then blend takes each sample in order with its
+        curve, with renderBlock's arithmetic; the owner hands the stage back with finishInLoop. */
+    struct CascadeInLoop
+    {
+        float amount, keep, gain;
+        OnePoleLowPass dcBlocker;
+
+        void curves (const float* input, float* curve, int numSamples) const noexcept;
+
+        /** x := (1 - amount)·x + (curve - DC)·gain, stepping the DC blocker. */
+        float blend (float x, float curve) noexcept
+        {
+            const float z = dcBlocker.processSample (curve);
+            return keep * x + (curve - z) * gain;
+        }
+    };
+
+    /** Whether the stage is on with the stage cascade (the only one with state). */
+    bool rendersStageCascade() const noexcept
+    {
+        return renderIndex.load (std::memory_order_relaxed) == satRenderIndex && cascadeMode.load (std::memory_order_relaxed) == stageCascade;
+    }
+
+    /** The stage, its amount read once, for an owner's loop; only while rendersStageCascade(). */
+    CascadeInLoop startInLoop() const noexcept;
+
+    /** Takes back the DC blocker's state after an owner's loop. */
+    void finishInLoop (const CascadeInLoop& inLoop) noexcept { dcBlocker.setState (inLoop.dcBlocker.getState()); }
+
     /** The clip cascade's curve on its own (no state). */
     static float clipCurve (float v) noexcept;
 

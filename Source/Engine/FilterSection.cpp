@@ -219,15 +219,20 @@ void FilterSection::updateHighCutPeak (float frequency, const EngineSettings& s)
 }
 
 //==============================================================================
-void FilterSection::process (const EngineSettings& s, juce::AudioBuffer<float>& buffer)
+void FilterSection::process (const EngineSettings& s, juce::AudioBuffer<float>& buffer, SaturationStage* stageBefore)
 {
-    // slopes of 12 and 24 dB run in the bank's loop, the resonance peak of 18 dB on its own
+    // the stage and the slopes of 12 and 24 dB run in the bank's loop, the resonance peak of 18 dB
+    // on its own
     FilterBank::Neighbours neighbours;
+    neighbours.stageBefore = stageBefore;
     neighbours.numBefore = slopeFilters (s.lowCut, false, neighbours.before);
     neighbours.numAfter = slopeFilters (s.highCut, true, neighbours.after);
 
     if (neighbours.numBefore < 0)
     {
+        if (stageBefore != nullptr)
+            StageRendering::channelByChannel (*stageBefore, juce::dsp::AudioBlock<float> (buffer));
+        neighbours.stageBefore = nullptr;
         processResonancePeak (buffer, false);
         neighbours.numBefore = 0;
     }

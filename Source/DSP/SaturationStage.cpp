@@ -120,32 +120,28 @@ void SaturationStage::renderInterleaved (float* const* channels, int numChannels
     }
 
     // the curves of every channel first, then the one DC blocker visits the samples interleaved
-    const auto a = amount.load (std::memory_order_relaxed);
+    auto inLoop = startInLoop();
     float curve[maxInterleavedChannels][curveChunk];
 
     for (int start = 0; start < n; start += curveChunk)
     {
         const auto count = std::min (curveChunk, n - start);
         for (int ch = 0; ch < numChannels; ++ch)
-            SaturationCurves::stageCurves (channels[ch] + start, curve[ch], count, a);
+            inLoop.curves (channels[ch] + start, curve[ch], count);
 
         for (int i = 0; i < count; ++i)
             for (int ch = 0; ch < numChannels; ++ch)
             {
                 auto& sample = channels[ch][start + i];
-                sample = (1.0f - a) * sample + blockDC (curve[ch][i]);
+                sample = inLoop.blend (sample, curve[ch][i]);
             }
     }
+    finishInLoop (inLoop);
 }
 
 void SaturationStage::renderInterleavedTogether (SaturationStage& first, float* const* firstChannels, SaturationStage& second, float* const* secondChannels, int numChannels, int n) noexcept
 {
-    const auto isStateful = [] (const SaturationStage& s)
-    {
-        return s.renderIndex.load (std::memory_order_relaxed) == satRenderIndex && s.cascadeMode.load (std::memory_order_relaxed) == stageCascade;
-    };
-
-    if (! isStateful (first) || ! isStateful (second) || numChannels <= 0 || numChannels > maxInterleavedChannels)
+    if (! first.rendersStageCascade() || ! second.rendersStageCascade() || numChannels <= 0 || numChannels > maxInterleavedChannels)
     {
         first.renderInterleaved (firstChannels, numChannels, n);
         second.renderInterleaved (secondChannels, numChannels, n);
@@ -153,8 +149,8 @@ void SaturationStage::renderInterleavedTogether (SaturationStage& first, float* 
     }
 
     // the two DC blockers are independent: stepping them in one loop lets their recursions overlap
-    const auto a = first.amount.load (std::memory_order_relaxed);
-    const auto b = second.amount.load (std::memory_order_relaxed);
+    auto one = first.startInLoop();
+    auto two = second.startInLoop();
     float firstCurve[maxInterleavedChannels][curveChunk], secondCurve[maxInterleavedChannels][curveChunk];
 
     for (int start = 0; start < n; start += curveChunk)
@@ -162,25 +158,26 @@ void SaturationStage::renderInterleavedTogether (SaturationStage& first, float* 
         const auto count = std::min (curveChunk, n - start);
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            SaturationCurves::stageCurves (firstChannels[ch] + start, firstCurve[ch], count, a);
-            SaturationCurves::stageCurves (secondChannels[ch] + start, secondCurve[ch], count, b);
+            one.curves (firstChannels[ch] + start, firstCurve[ch], count);
+            two.curves (secondChannels[ch] + start, secondCurve[ch], count);
         }
 
         for (int i = 0; i < count; ++i)
             for (int ch = 0; ch < numChannels; ++ch)
             {
                 auto& x = firstChannels[ch][start + i];
-                x = (1.0f - a) * x + first.blockDC (firstCurve[ch][i]);
+                x = one.blend (x, firstCurve[ch][i]);
                 auto& y = secondChannels[ch][start + i];
-                y = (1.0f - b) * y + second.blockDC (secondCurve[ch][i]);
+                y = two.blend (y, secondCurve[ch][i]);
             }
     }
+    first.finishInLoop (one);
+    second.finishInLoop (two);
 }
 
 float SaturationStage::blockDC (float d) noexcept
 {
-    const float z = dcBlocker.processSample (d);
-    return (d - z) * kAltGainCompensate;
+    return CascadeInLoop::removeDC (dcBlocker, d, kAltGainCompensate);
 }
 
 float SaturationStage::satStageCascade (float v)

@@ -128,10 +128,13 @@ public:
         void curves (const float* input, float* curve, int numSamples) const noexcept;
 
         /** x := (1 - amount)·x + (curve - DC)·gain, stepping the DC blocker. */
-        float blend (float x, float curve) noexcept
+        float blend (float x, float curve) noexcept { return keep * x + removeDC (dcBlocker, curve, gain); }
+
+        /** The stage cascade's last step: the DC blocker's output subtracted, then the gain. */
+        static float removeDC (OnePoleLowPass& dc, float curve, float gain) noexcept
         {
-            const float z = dcBlocker.processSample (curve);
-            return keep * x + (curve - z) * gain;
+            const float z = dc.processSample (curve);
+            return (curve - z) * gain;
         }
     };
 

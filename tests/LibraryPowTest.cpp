@@ -4,6 +4,7 @@
 #include "DSP/VectorDispatch.h"
 
 #include "support/BaselineLibrary.h"
+#include "support/LibraryComparison.h"
 
 #include <gtest/gtest.h>
 
@@ -26,16 +27,8 @@ bool sameBits (double a, double b) { return bitsOf (a) == bitsOf (b); }
 
 bool exhaustive() { return std::getenv ("VESSIN_EXHAUSTIVE_POW") != nullptr; }
 
-enum class Build
-{
-    fused,
-    separate,
-    neither
-};
-
-// Which of its builds the library runs here, from arguments where the two give different bits. The
-// CPU picks it, and GLIBC_TUNABLES can mask the CPU's FMA.
-Build libraryBuild()
+// Which of its builds the library runs here, from arguments where the two give different bits.
+LibraryBuild libraryBuild()
 {
     bool fused = true, separate = true;
     for (const auto x : { 0x1.9834cf414802cp+18, 0x1.46a820d230ceap+1, 0x1.0c0722553cbb4p+6, 0x1.9a88735f6e692p+0 })
@@ -45,61 +38,31 @@ Build libraryBuild()
         fused = fused && sameBits (library, LibraryPow::pow<true> (x, -0.75, outside));
         separate = separate && sameBits (library, LibraryPow::pow<false> (x, -0.75, outside));
     }
-    return fused ? Build::fused : (separate ? Build::separate : Build::neither);
+    return fused ? LibraryBuild::fused : (separate ? LibraryBuild::separate : LibraryBuild::neither);
 }
 
 // Whether the library's pow (x, y) must take the lanes: x positive normal, y of a magnitude the
 // library's usual path takes, and a result far from its overflow and underflow paths (those start
 // where |y·log x| reaches 512, about 2^±738).
-enum class Expected
-{
-    inside,
-    outside,
-    either
-};
-
-Expected expectedFor (double x, double y)
+ExpectedOutside expectedFor (double x, double y)
 {
     const auto magnitude = std::abs (y);
     if (! (std::isnormal (x) && x > 0.0 && magnitude >= 0x1p-65 && magnitude < 0x1p63))
-        return Expected::outside;
+        return ExpectedOutside::outside;
     const auto binaryExponent = std::abs (y * std::log2 (x));
-    return binaryExponent < 730.0 ? Expected::inside : (binaryExponent > 750.0 ? Expected::outside : Expected::either);
+    return binaryExponent < 730.0 ? ExpectedOutside::inside : (binaryExponent > 750.0 ? ExpectedOutside::outside : ExpectedOutside::either);
 }
 
-// Compares one build with the library for every pair it is given: the library's bits for the pairs
-// the lanes take, the rest reported as outside.
+// One build against the library for every pair it is given: the library's bits for the pairs the
+// lanes take, the rest reported as outside.
 template <bool fused>
-struct Comparison
+struct Comparison : LibraryComparison
 {
-    long compared = 0, differing = 0;
-    std::string firstDifferences;
-
     void operator() (double x, double y)
     {
         bool outside = false;
         const auto ours = LibraryPow::pow<fused> (x, y, outside);
-        ++compared;
-
-        const auto expected = expectedFor (x, y);
-        if (expected != Expected::either && outside != (expected == Expected::outside))
-            note (x, y, outside ? "reported outside" : "not reported outside");
-        else if (! outside && ! sameBits (ours, std::pow (x, y)))
-        {
-            char text[128];
-            std::snprintf (text, sizeof text, "%a against the library's %a", ours, std::pow (x, y));
-            note (x, y, text);
-        }
-    }
-
-    void note (double x, double y, const char* what)
-    {
-        if (++differing <= 10)
-        {
-            char text[224];
-            std::snprintf (text, sizeof text, "%a to the power %a: %s\n", x, y, what);
-            firstDifferences += text;
-        }
+        compare (x, y, ours, outside, expectedFor (x, y), std::pow (x, y));
     }
 };
 
@@ -196,8 +159,7 @@ bool givesTheLibrarysBitsForEveryInputSet (long scale, std::string& report)
         forEachExponent (scale,
                          [&] (double y)
                          { set.generate ([&] (double x) { comparison (x, y); }, scale); });
-        report += std::string (set.name) + ": " + std::to_string (comparison.compared) + " compared, " + std::to_string (comparison.differing) + " differ\n"
-                  + comparison.firstDifferences;
+        report += std::string (set.name) + ": " + comparison.report();
         allSame = allSame && comparison.differing == 0 && comparison.compared > 0;
     }
     return allSame;
@@ -232,13 +194,13 @@ TEST (LibraryPow, GivesTheBitsOfTheLibrarysBuildForThisCpu)
 {
     switch (libraryBuild())
     {
-        case Build::fused:
+        case LibraryBuild::fused:
             expectTheLibrarysBits<true>();
             break;
-        case Build::separate:
+        case LibraryBuild::separate:
             expectTheLibrarysBits<false>();
             break;
-        case Build::neither:
+        case LibraryBuild::neither:
             GTEST_SKIP() << "this C library's pow is neither of the builds the lanes copy";
     }
 }
@@ -251,7 +213,7 @@ TEST (LibraryPow, SeparateBuildGivesTheBitsOfTheLibrarysBaselineBuild)
     expectInTheLibrarysBaselineBuild (
         [] (std::string& report)
         {
-            if (libraryBuild() != Build::separate)
+            if (libraryBuild() != LibraryBuild::separate)
             {
                 report = "the library does not run its baseline build under GLIBC_TUNABLES\n";
                 return false;
@@ -270,7 +232,7 @@ TEST (GainLawPower, WorksInLanesWhereTheLibrarysBuildIsCopied)
     const auto lanes = LibraryKernelChoice::lanesForThisCpu();
     const bool fusedCpu = lanes == Lanes::fused || lanes == Lanes::fusedWide;
     const auto build = libraryBuild();
-    EXPECT_EQ (GainLawPower::worksInLanes(), (build == Build::fused && fusedCpu) || (build == Build::separate && lanes == Lanes::separate));
+    EXPECT_EQ (GainLawPower::worksInLanes(), (build == LibraryBuild::fused && fusedCpu) || (build == LibraryBuild::separate && lanes == Lanes::separate));
 #else
     EXPECT_FALSE (GainLawPower::worksInLanes());
 #endif

@@ -1,4 +1,6 @@
 #include "DSP/CompressorModule.h"
+#include "DSP/DecibelWindow.h"
+#include "DSP/GainLawSoftKnee.h"
 
 #include <utility>
 
@@ -23,11 +25,6 @@ const float inputClassRange = std::pow (10.0f, 0.6f);
 constexpr double limiterDriftIntervalMs = 1500.0;
 constexpr double limiterDriftIntervalSpread = 20.0;
 constexpr float limiterDriftDepth = 3.0f;
-
-float toDecibels (float gain) noexcept
-{
-    return gain > 0.0f ? juce::jmax (20.0f * std::log10 (gain), -100.0f) : -100.0f;
-}
 } // namespace
 
 CompressorModule::CompressorModule()
@@ -102,6 +99,7 @@ void CompressorModule::prepare (const juce::dsp::ProcessSpec& processSpec)
 
     mainBuffer.setSize (numChannels, blockSize);
     detectorBuffer.setSize (numChannels, blockSize);
+    levelBuffer.setSize (numChannels, blockSize);
 
     crestFactorSquared = 1.0f;
     frequenciesPending = false;
@@ -268,84 +266,94 @@ void CompressorModule::applyAutomaticTimes (const juce::AudioBuffer<float>& dete
         compressor.setRelease (2.0f * crestAveragingMs - attackMs);
 }
 
-float CompressorModule::computeGain (float level) const noexcept
-{
-    const auto kneeDb = settings.kneeDb;
-    const auto ratioValue = compressor.getRatio();
-
-    if (kneeDb > 0.0f && ratioValue > 1.0f)
-    {
-        const auto thresholdDb = compressor.getThresholdDb();
-        const auto lower = thresholdDb - 0.5f * kneeDb;
-        const auto upper = thresholdDb + 0.5f * kneeDb;
-        const auto levelDb = toDecibels (level);
-        const auto span = juce::jmin (upper, 0.0f) - lower;
-
-        // inside the knee the gain falls with half the full slope in dB
-        if (levelDb > lower && levelDb < upper && span > 0.0f)
-        {
-            const auto lowerLevel = std::pow (10.0f, lower / 20.0f);
-            if (lowerLevel > level)
-                return 1.0f;
-            return std::pow (level / lowerLevel, (compressor.getRatioInverse() - 1.0f) * (thresholdDb - lower) / span);
-        }
-    }
-
-    return compressor.computeGain (level);
-}
-
 void CompressorModule::compress (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>& detector)
 {
+    const auto channels = main.getNumChannels();
+    const auto n = main.getNumSamples();
     const auto thresholdDb = compressor.getThresholdDb();
     const auto ceiling = std::pow (10.0f, -(settings.gainReductionLimitDb + 0.2f) / 20.0f);
     const bool programRelease = ! compressor.getAutoRelease();
-    const bool vintage = settings.vintage;
 
-    for (int ch = 0; ch < main.getNumChannels(); ++ch)
+    // a level just over the threshold holds the gain longer: the release doubles until the next attack
+    const DecibelWindow holdWindow (thresholdDb, thresholdDb + 3.0);
+    const auto holds = [&holdWindow, thresholdDb] (float level)
+    {
+        if (holdWindow.isInside (level))
+            return true;
+        if (holdWindow.isBelow (level) || holdWindow.isAbove (level))
+            return false;
+        const auto overThreshold = DecibelWindow::toDecibels (level) - thresholdDb;
+        return overThreshold >= 0.0f && overThreshold < 3.0f;
+    };
+
+    // the detector's levels first, channel after channel; the gains then follow from the levels alone
+    levelBuffer.setSize (channels, n, false, false, true);
+    for (int ch = 0; ch < channels; ++ch)
     {
         const auto* detectorSamples = detector.getReadPointer (ch);
-        auto* samples = main.getWritePointer (ch);
+        auto* levels = levelBuffer.getWritePointer (ch);
 
-        for (int i = 0; i < main.getNumSamples(); ++i)
+        for (int i = 0; i < n; ++i)
         {
             const auto level = compressor.processDetector (ch, detectorSamples[i]);
+            levels[i] = level;
 
-            if (programRelease)
+            if (! programRelease)
+                continue;
+
+            if (compressor.isReleasing())
             {
-                // a level just over the threshold holds the gain longer: the release doubles until the next attack
-                const auto overThreshold = toDecibels (level) - thresholdDb;
-                if (compressor.isReleasing())
+                if (! compressor.isReleaseExtended() && holds (level))
                 {
-                    if (! compressor.isReleaseExtended() && overThreshold >= 0.0f && overThreshold < 3.0f)
-                    {
-                        compressor.setReleaseExtended (true);
-                        compressor.setRelease (2.0f * plainReleaseMs);
-                    }
-                }
-                else if (compressor.isReleaseExtended())
-                {
-                    compressor.setReleaseExtended (false);
-                    compressor.setRelease (plainReleaseMs);
+                    compressor.setReleaseExtended (true);
+                    compressor.setRelease (2.0f * plainReleaseMs);
                 }
             }
-
-            // the ceiling limits the reduction; at -100 dB and below the gain is 0
-            auto gain = juce::jmax (computeGain (level), ceiling);
-            if (gain <= 1.0e-5f)
-                gain = 0.0f;
-            compressor.setLastGain (gain);
-            samples[i] *= juce::jmin (gain, 1.0f);
-
-            if (vintage)
+            else if (compressor.isReleaseExtended())
             {
-                const auto r = (2.0f * random.nextFloat() - 1.0f) * 0.01f;
-                const auto reductionDb = toDecibels (gain);
-                reductionStageA.setAmount (juce::jmin (-0.75f * reductionDb, 30.0f) * (1.0f + r) / 100.0f);
-                reductionStageB.setAmount (juce::jmin (-1.25f * reductionDb, 50.0f) * (1.0f + r) / 100.0f);
-                reductionStageA.render (samples[i]);
-                reductionStageB.render (samples[i]);
+                compressor.setReleaseExtended (false);
+                compressor.setRelease (plainReleaseMs);
             }
         }
+    }
+
+    const auto law = GainLawSoftKnee::makeLaw (thresholdDb, compressor.getThresholdLinear(), compressor.getThresholdInverse(), compressor.getRatio(),
+                                               compressor.getRatioInverse(), settings.kneeDb);
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        auto* gains = levelBuffer.getWritePointer (ch);
+        auto* samples = main.getWritePointer (ch);
+        GainLawSoftKnee::fromLevels (gains, n, law);
+
+        // the ceiling limits the reduction; at -100 dB and below the gain is 0
+        for (int i = 0; i < n; ++i)
+        {
+            auto gain = juce::jmax (gains[i], ceiling);
+            gain = gain <= 1.0e-5f ? 0.0f : gain;
+            gains[i] = gain;
+            samples[i] *= juce::jmin (gain, 1.0f);
+        }
+
+        if (settings.vintage)
+            renderReductionStages (samples, gains, n);
+    }
+
+    if (channels > 0 && n > 0)
+        compressor.setLastGain (levelBuffer.getSample (channels - 1, n - 1));
+}
+
+void CompressorModule::renderReductionStages (float* samples, const float* gains, int n)
+{
+    // saturation that follows the reduction, its amounts jittered sample by sample
+    for (int i = 0; i < n; ++i)
+    {
+        const auto r = (2.0f * random.nextFloat() - 1.0f) * 0.01f;
+        const auto reductionDb = DecibelWindow::toDecibels (gains[i]);
+        reductionStageA.setAmount (juce::jmin (-0.75f * reductionDb, 30.0f) * (1.0f + r) / 100.0f);
+        reductionStageB.setAmount (juce::jmin (-1.25f * reductionDb, 50.0f) * (1.0f + r) / 100.0f);
+        reductionStageA.render (samples[i]);
+        reductionStageB.render (samples[i]);
     }
 }
 

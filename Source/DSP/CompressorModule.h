@@ -130,7 +130,7 @@ private:
     void setClassPair (SaturationStage& first, SaturationStage& second, float gain, float range);
     void renderClassStage (juce::AudioBuffer<float>& buffer, ClassStage selector, SaturationStage& one, SaturationStage& two);
     void compress (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>& detector);
-    float computeGain (float level) const noexcept;
+    void renderReductionStages (float* samples, const float* gains, int numSamples);
     void applyLimiterDrift();
 
     bool prepared = false;
@@ -152,6 +152,7 @@ private:
     AlignmentDelay lookAheadDelay, dryLookAheadDelay;
 
     juce::AudioBuffer<float> mainBuffer, detectorBuffer;
+    juce::AudioBuffer<float> levelBuffer; // the detector's levels, then the gains
 
     Settings settings;
     bool frequenciesPending = false; // written by setSettings, taken over by process

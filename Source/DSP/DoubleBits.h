@@ -2,20 +2,30 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
-/** A double's bits and back, for kernels that take numbers apart in vector lanes. */
+/** A double's or a float's bits and back, for kernels that take numbers apart in vector lanes. */
 namespace DoubleBits
 {
-inline std::uint64_t bitsOf (double x) noexcept
+/** The unsigned integer as wide as a double or a float. */
+template <typename Number>
+using BitsOf = std::conditional_t<sizeof (Number) == 8, std::uint64_t, std::uint32_t>;
+
+template <typename Number>
+inline BitsOf<Number> bitsOf (Number x) noexcept
 {
-    std::uint64_t bits;
+    static_assert (std::is_floating_point_v<Number> && sizeof (Number) == sizeof (BitsOf<Number>));
+    BitsOf<Number> bits;
     std::memcpy (&bits, &x, sizeof bits);
     return bits;
 }
 
-inline double fromBits (std::uint64_t bits) noexcept
+/** A double from its bits; fromBits<float> for a float. */
+template <typename Number = double>
+inline Number fromBits (BitsOf<Number> bits) noexcept
 {
-    double x;
+    static_assert (std::is_floating_point_v<Number> && sizeof (Number) == sizeof (BitsOf<Number>));
+    Number x;
     std::memcpy (&x, &bits, sizeof x);
     return x;
 }

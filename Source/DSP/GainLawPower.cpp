@@ -38,23 +38,7 @@ template <bool fused>
     });
 }
 
-#if VESSIN_HAS_SIMD_DISPATCH
-__attribute__ ((target ("avx2,fma"))) void fusedLanes (double* levels, int n, const Law& law) noexcept
-{
-    inLanes<true> (levels, n, law);
-}
-
-__attribute__ ((target ("avx512f,avx512dq,avx512vl,avx2,fma"))) void fusedWideLanes (double* levels, int n, const Law& law) noexcept
-{
-    inLanes<true> (levels, n, law);
-}
-
-VESSIN_DISPATCHED
-void separateLanes (double* levels, int n, const Law& law) noexcept
-{
-    inLanes<false> (levels, n, law);
-}
-#endif
+VESSIN_LIBRARY_LANES (double, Law)
 
 using Kernel = LibraryKernelChoice::Kernel<Law>;
 
@@ -68,12 +52,8 @@ constexpr double checkedLevels[] = {
 // the kernel for this machine, checked on first use (see LibraryKernelChoice)
 Kernel chosenKernel() noexcept
 {
-#if VESSIN_HAS_SIMD_DISPATCH
-    static const auto chosen = LibraryKernelChoice::choose<Law> ({ &fusedLanes, &fusedWideLanes, &separateLanes, &perLevel }, checkedLevels, Law { 0.5, 1.0, -0.75 });
+    static const auto chosen = LibraryKernelChoice::choose (lawKernels(), checkedLevels, Law { 0.5, 1.0, -0.75 });
     return chosen;
-#else
-    return &perLevel;
-#endif
 }
 
 // chosen when the library loads, so that the audio thread never runs the check

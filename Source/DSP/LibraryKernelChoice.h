@@ -18,15 +18,15 @@
 */
 namespace LibraryKernelChoice
 {
-/** A law over a run of levels, in place. */
-template <typename Law>
-using Kernel = void (*) (double*, int, const Law&) noexcept;
+/** A law over a run of levels (double or float), in place. */
+template <typename Law, typename Level = double>
+using Kernel = void (*) (Level*, int, const Law&) noexcept;
 
 /** Whether a kernel gives the same bits as another for each of a few levels. */
-template <typename Law, std::size_t n>
-bool sameBits (Kernel<Law> kernel, Kernel<Law> reference, const double (&levels)[n], const Law& law) noexcept
+template <typename Law, typename Level, std::size_t n>
+bool sameBits (Kernel<Law, Level> kernel, Kernel<Law, Level> reference, const Level (&levels)[n], const Law& law) noexcept
 {
-    double ours[n], expected[n];
+    Level ours[n], expected[n];
     std::copy (levels, levels + n, ours);
     std::copy (levels, levels + n, expected);
     kernel (ours, (int) n, law);
@@ -38,15 +38,15 @@ bool sameBits (Kernel<Law> kernel, Kernel<Law> reference, const double (&levels)
     a level's result and sets `outside` where the lanes cannot give the library's bits for it; a
     stretch with such a level is worked out again with perLevel. Always inlined, like the lane
     (mark it so), so that the builds calling it compile both for their instruction sets. */
-template <typename Law, typename Lane>
-[[gnu::always_inline]] inline void inStretches (double* levels, int n, const Law& law, Kernel<Law> perLevel, Lane lane) noexcept
+template <typename Law, typename Level, typename Lane>
+[[gnu::always_inline]] inline void inStretches (Level* levels, int n, const Law& law, Kernel<Law, Level> perLevel, Lane lane) noexcept
 {
     constexpr int stretch = 256;
     for (int start = 0; start < n; start += stretch)
     {
         const int count = std::min (stretch, n - start);
-        double* const run = levels + start;
-        double results[stretch];
+        Level* const run = levels + start;
+        Level results[stretch];
         int anyOutside = 0;
         for (int i = 0; i < count; ++i)
         {
@@ -84,18 +84,18 @@ inline Lanes lanesForThisCpu() noexcept
     return __builtin_cpu_supports ("fma4") ? Lanes::none : Lanes::separate;
 }
 
-template <typename Law>
+template <typename Law, typename Level = double>
 struct Kernels
 {
-    Kernel<Law> fused, fusedWide, separate, perLevel; // fusedWide: the fused lanes built for AVX-512
+    Kernel<Law, Level> fused, fusedWide, separate, perLevel; // fusedWide: the fused lanes built for AVX-512
 };
 
 /** The lanes that copy the library's build for this CPU if they give its bits for the checked
     levels, otherwise perLevel. */
-template <typename Law, std::size_t n>
-Kernel<Law> choose (const Kernels<Law>& kernels, const double (&checkedLevels)[n], const Law& checkedLaw) noexcept
+template <typename Law, typename Level, std::size_t n>
+Kernel<Law, Level> choose (const Kernels<Law, Level>& kernels, const Level (&checkedLevels)[n], const Law& checkedLaw) noexcept
 {
-    Kernel<Law> lanes = kernels.perLevel;
+    Kernel<Law, Level> lanes = kernels.perLevel;
     switch (lanesForThisCpu())
     {
         case Lanes::fused:     lanes = kernels.fused; break;
@@ -105,5 +105,39 @@ Kernel<Law> choose (const Kernels<Law>& kernels, const double (&checkedLevels)[n
     }
     return sameBits (lanes, kernels.perLevel, checkedLevels, checkedLaw) ? lanes : kernels.perLevel;
 }
+
+/** Defines a law's lane builds, fusedLanes, fusedWideLanes and separateLanes, each running the law's
+    `inLanes<fused> (levels, n, law)` compiled for its instruction sets, and `lawKernels()`, which
+    gives them with the law's perLevel. */
+ #define VESSIN_LIBRARY_LANES(Level, Law)                                                                                      \
+    __attribute__ ((target ("avx2,fma"))) void fusedLanes (Level* levels, int n, const Law& law) noexcept                     \
+    {                                                                                                                          \
+        inLanes<true> (levels, n, law);                                                                                        \
+    }                                                                                                                          \
+    __attribute__ ((target ("avx512f,avx512dq,avx512vl,avx2,fma"))) void fusedWideLanes (Level* levels, int n, const Law& law) noexcept \
+    {                                                                                                                          \
+        inLanes<true> (levels, n, law);                                                                                        \
+    }                                                                                                                          \
+    VESSIN_DISPATCHED void separateLanes (Level* levels, int n, const Law& law) noexcept                                       \
+    {                                                                                                                          \
+        inLanes<false> (levels, n, law);                                                                                       \
+    }                                                                                                                          \
+    LibraryKernelChoice::Kernels<Law, Level> lawKernels() noexcept { return { &fusedLanes, &fusedWideLanes, &separateLanes, &perLevel }; }
+#else
+template <typename Law, typename Level = double>
+struct Kernels
+{
+    Kernel<Law, Level> perLevel;
+};
+
+/** Without builds for several instruction sets: perLevel. */
+template <typename Law, typename Level, std::size_t n>
+Kernel<Law, Level> choose (const Kernels<Law, Level>& kernels, const Level (&)[n], const Law&) noexcept
+{
+    return kernels.perLevel;
+}
+
+ #define VESSIN_LIBRARY_LANES(Level, Law) \
+    LibraryKernelChoice::Kernels<Law, Level> lawKernels() noexcept { return { &perLevel }; }
 #endif
 } // namespace LibraryKernelChoice

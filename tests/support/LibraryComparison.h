@@ -1,0 +1,64 @@
+#pragma once
+
+#include "DSP/DoubleBits.h"
+
+#include <cstdio>
+#include <string>
+
+/** Which of its builds the C library runs for a function whose builds a copy takes: the CPU picks
+    it, and GLIBC_TUNABLES can mask the CPU's FMA. */
+enum class LibraryBuild
+{
+    fused,
+    separate,
+    neither
+};
+
+/** Whether a copy must take an argument pair or report it outside; `either` near a boundary the
+    test does not place to the last bit. */
+enum class ExpectedOutside
+{
+    inside,
+    outside,
+    either
+};
+
+/** A copy of a C library function of two arguments against the library: how many pairs it
+    compared, how many differed, and the first few of those. */
+struct LibraryComparison
+{
+    long compared = 0, differing = 0;
+    std::string firstDifferences;
+
+    /** Counts a pair: the copy's result and whether it reported the pair outside, against what
+        was expected and the library's result. */
+    template <typename Number>
+    void compare (Number x, Number y, Number ours, bool outside, ExpectedOutside expected, Number library)
+    {
+        ++compared;
+        if (expected != ExpectedOutside::either && outside != (expected == ExpectedOutside::outside))
+            note (x, y, outside ? "reported outside" : "not reported outside");
+        else if (! outside && DoubleBits::bitsOf (ours) != DoubleBits::bitsOf (library))
+        {
+            char text[128];
+            std::snprintf (text, sizeof text, "%a against the library's %a", (double) ours, (double) library);
+            note (x, y, text);
+        }
+    }
+
+    std::string report() const
+    {
+        return std::to_string (compared) + " compared, " + std::to_string (differing) + " differ\n" + firstDifferences;
+    }
+
+private:
+    void note (double x, double y, const char* what)
+    {
+        if (++differing <= 10)
+        {
+            char text[224];
+            std::snprintf (text, sizeof text, "%a to the power %a: %s\n", x, y, what);
+            firstDifferences += text;
+        }
+    }
+};

@@ -1,4 +1,5 @@
 #include "DSP/HoldOversampler.h"
+#include "Engine/WetDelay.h"
 #include "ProcessorTestSupport.h"
 
 #include <complex>
@@ -549,4 +550,31 @@ TEST (WetChain, DriveSetsStagesModulesAndMojo)
     const auto b = std::pow (0.5, 0.35) * 0.087413;
     EXPECT_FLOAT_EQ (p->getMojoStage (0).getAmount(), (float) (0.1922 + b));
     EXPECT_FLOAT_EQ (p->getMojoStage (1).getAmount(), (float) (0.0172 + b));
+}
+
+// At rest the delay takes whole blocks into its ring and out again: every sample comes out exactly
+// `delay` samples later, across block edges, the ring's wrap and blocks longer than the ring has
+// room for beside the delay (the last one below).
+TEST (WetChain, WetDelayAtRestGivesEachSampleDelayBehind)
+{
+    EngineSettings settings;
+    settings.wetDelayMs = 99.0f;
+    WetDelay delay;
+    delay.prepare (44100, 50000, 1, settings); // 4365 samples, without a glide
+
+    constexpr int expectedDelay = 4365;
+    int position = 0;
+    for (const int length : { 1, 512, 30000, 17, 20000, 44000 })
+    {
+        juce::AudioBuffer<float> b (1, length);
+        for (int i = 0; i < length; ++i)
+            b.setSample (0, i, (float) (position + i + 1));
+        delay.process (b);
+        for (int i = 0; i < length; ++i)
+        {
+            const auto source = position + i - expectedDelay;
+            ASSERT_EQ (b.getSample (0, i), source >= 0 ? (float) (source + 1) : 0.0f) << "block of " << length << ", sample " << i;
+        }
+        position += length;
+    }
 }

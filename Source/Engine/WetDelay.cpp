@@ -77,24 +77,37 @@ void WetDelay::process (juce::AudioBuffer<float>& buffer)
         return;
     }
 
-    // at rest the glide gives its target for every sample
+    // At rest the glide gives its target for every sample: the block goes into the ring as a whole,
+    // then the samples `delay` behind it come out. A chunk is at most ringSize - delay long, so
+    // that none of its writes lands where one of its reads takes from.
     const auto delay = samplesFor (smoother.target);
-
-    for (int ch = 0; ch < numChannels; ++ch)
+    const auto chunk = ringSize - delay;
+    for (int start = 0; start < n; start += chunk)
     {
-        auto* ringData = ring.getWritePointer (ch);
-        auto* x = buffer.getWritePointer (ch);
-        auto write = writePosition;
-        auto read = writePosition >= delay ? writePosition - delay : writePosition - delay + ringSize;
-
-        for (int i = 0; i < n; ++i)
+        const auto length = juce::jmin (chunk, n - start);
+        const auto read = writePosition >= delay ? writePosition - delay : writePosition - delay + ringSize;
+        for (int ch = 0; ch < numChannels; ++ch)
         {
-            ringData[write] = x[i];
-            x[i] = ringData[read];
-            write = write + 1 < ringSize ? write + 1 : 0;
-            read = read + 1 < ringSize ? read + 1 : 0;
+            auto* ringData = ring.getWritePointer (ch);
+            auto* x = buffer.getWritePointer (ch) + start;
+            copyAcrossTheWrap (x, ringData + writePosition, ringData, length, ringSize - writePosition, true);
+            if (delay > 0)
+                copyAcrossTheWrap (x, ringData + read, ringData, length, ringSize - read, false);
         }
+        writePosition = (writePosition + length) % ringSize;
     }
+}
 
-    writePosition = (writePosition + n) % ringSize;
+void WetDelay::copyAcrossTheWrap (float* samples, float* ringPlace, float* ringStart, int length, int untilTheWrap, bool intoTheRing) noexcept
+{
+    const auto first = juce::jmin (length, untilTheWrap);
+    const auto copy = [intoTheRing] (float* x, float* r, int count)
+    {
+        if (intoTheRing)
+            juce::FloatVectorOperations::copy (r, x, count);
+        else
+            juce::FloatVectorOperations::copy (x, r, count);
+    };
+    copy (samples, ringPlace, first);
+    copy (samples + first, ringStart, length - first);
 }

@@ -4,6 +4,39 @@
 
 using namespace DerivedSettings;
 
+namespace
+{
+// The sum of the channels' RMS levels, each taken as AudioBuffer::getRMSLevel takes it: a float
+// square added to a double sum, sample after sample. Two channels' sums run in one loop, so that
+// their chains of additions overlap.
+float sumOfRMSLevels (const juce::AudioBuffer<float>& buffer)
+{
+    const auto n = buffer.getNumSamples();
+    const auto channels = buffer.getNumChannels();
+    if (n <= 0 || buffer.hasBeenCleared())
+        return 0.0f;
+
+    const auto level = [n] (double sumOfSquares) { return static_cast<float> (std::sqrt (sumOfSquares / n)); };
+    float sum = 0.0f;
+    for (int ch = 0; ch < channels; ch += 2)
+    {
+        const auto* one = buffer.getReadPointer (ch);
+        const auto* two = buffer.getReadPointer (ch + 1 < channels ? ch + 1 : ch);
+        double sumOne = 0.0, sumTwo = 0.0;
+        for (int i = 0; i < n; ++i)
+        {
+            const auto a = one[i], b = two[i];
+            sumOne += a * a;
+            sumTwo += b * b;
+        }
+        sum += level (sumOne);
+        if (ch + 1 < channels)
+            sum += level (sumTwo);
+    }
+    return sum;
+}
+} // namespace
+
 DriveSection::DriveSection (int numChannels)
 {
     for (auto& module : tamsk)
@@ -172,20 +205,9 @@ void DriveSection::process (const EngineSettings& s, juce::AudioBuffer<float>& b
 void DriveSection::processStages (juce::AudioBuffer<float>& buffer)
 {
     const auto n = buffer.getNumSamples();
-    const auto channels = buffer.getNumChannels();
-
-    const auto level = [&buffer, n, channels]
-    {
-        float sum = 0.0f;
-        if (! buffer.hasBeenCleared())
-            for (int ch = 0; ch < channels; ++ch)
-                sum += buffer.getRMSLevel (ch, 0, n);
-        return sum;
-    };
-
-    const auto inLevel = level();
+    const auto inLevel = sumOfRMSLevels (buffer);
     StageRendering::stateless ({ &drive1, &drive2, &drive3, &drive4, &drive5, &drive6 }, juce::dsp::AudioBlock<float> (buffer));
-    const auto outLevel = level();
+    const auto outLevel = sumOfRMSLevels (buffer);
 
     // loudness compensation: rises over 100 ms, falls at once
     const auto previousGain = compensation.getCurrentValue();

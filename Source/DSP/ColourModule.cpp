@@ -1,5 +1,8 @@
 #include "DSP/ColourModule.h"
 
+#include "DSP/DIEngineLoop.h"
+
+#include <tuple>
 #include <utility>
 
 namespace
@@ -81,7 +84,7 @@ void ColourModule::prepare (const juce::dsp::ProcessSpec& processSpec)
     const int workChannels = juce::jmax (1, numChannels);
     const auto rate = (double) sampleRate;
 
-    for (auto* buffer : { &dryBuffer, &midBuffer, &sideBuffer, &bandBuffer, &secondBandBuffer })
+    for (auto* buffer : { &dryBuffer, &midBuffer, &sideBuffer, &bandBuffer })
         buffer->setSize (workChannels, blockSize);
 
     const juce::dsp::ProcessSpec workSpec { rate, (juce::uint32) blockSize, (juce::uint32) workChannels };
@@ -341,37 +344,48 @@ void ColourModule::runDIEngine (juce::AudioBuffer<float>& buffer)
 {
     applyDrift();
 
-    juce::dsp::AudioBlock<float> block (buffer);
-    if (settings.reversedDIFilter)
+    DIEngineLoop::Units units;
+    if (! settings.reversedDIFilter)
     {
-        if (settings.diHighpassOn)
-            diHighpassFilter.process (juce::dsp::ProcessContextReplacing<float> (block));
-    }
-    else
-    {
+        juce::dsp::AudioBlock<float> block (buffer);
         bandLimitFilter.process (block);
     }
+    else if (settings.diHighpassOn)
+    {
+        units.highpass = &diHighpassFilter;
+    }
 
-    // the two high bands run in parallel with the signal: each adds a gained, high-passed copy
+    // the two high bands run in series: each adds a gained, high-passed copy of what reaches it
+    for (const auto& [on, filter, gain] : { std::make_tuple (settings.highBandOn, &highShelfFilter, &highShelfGain),
+                                            std::make_tuple (settings.secondBandOn, &secondShelfFilter, &secondShelfGain) })
+    {
+        if (on)
+        {
+            units.bandFilters[units.numBands] = filter;
+            units.bandGains[units.numBands++] = gain;
+        }
+    }
+    units.stage = &diStage;
+
+    if (DIEngineLoop::takes (buffer, units))
+    {
+        DIEngineLoop::process (buffer, units);
+        return;
+    }
+
+    // more channels than the loop takes: unit after unit over the block
+    juce::dsp::AudioBlock<float> block (buffer);
+    if (units.highpass != nullptr)
+        units.highpass->process (juce::dsp::ProcessContextReplacing<float> (block));
+
     bandBuffer.setSize (buffer.getNumChannels(), buffer.getNumSamples(), false, false, true);
-    secondBandBuffer.setSize (buffer.getNumChannels(), buffer.getNumSamples(), false, false, true);
-
-    if (settings.highBandOn)
+    for (int b = 0; b < units.numBands; ++b)
     {
         copyBuffer (bandBuffer, buffer);
         juce::dsp::AudioBlock<float> bandBlock (bandBuffer);
-        highShelfFilter.process (juce::dsp::ProcessContextReplacing<float> (bandBlock));
-        highShelfGain.process (bandBuffer);
+        units.bandFilters[b]->process (juce::dsp::ProcessContextReplacing<float> (bandBlock));
+        units.bandGains[b]->process (bandBuffer);
         addBuffer (buffer, bandBuffer);
-    }
-
-    if (settings.secondBandOn)
-    {
-        copyBuffer (secondBandBuffer, buffer);
-        juce::dsp::AudioBlock<float> bandBlock (secondBandBuffer);
-        secondShelfFilter.process (juce::dsp::ProcessContextReplacing<float> (bandBlock));
-        secondShelfGain.process (secondBandBuffer);
-        addBuffer (buffer, secondBandBuffer);
     }
 
     // one DC blocker serves every channel, so the channels are visited interleaved
@@ -395,7 +409,7 @@ void ColourModule::process (juce::AudioBuffer<float>& buffer)
     // work on the prepared channels only: the filters hold state for those
     juce::AudioBuffer<float> io (buffer.getArrayOfWritePointers(), channels, n);
 
-    for (auto* work : { &dryBuffer, &midBuffer, &sideBuffer, &bandBuffer, &secondBandBuffer })
+    for (auto* work : { &dryBuffer, &midBuffer, &sideBuffer, &bandBuffer })
         work->setSize (channels, n, false, false, true);
 
     if (settings.invertPolarity)

@@ -152,7 +152,7 @@ private:
     OutputGain trimGain, inMidSideGain, outMidSideGain, outputGain, highShelfGain, secondShelfGain;
     DryWetMixer mixer;
 
-    juce::AudioBuffer<float> dryBuffer, midBuffer, sideBuffer, bandBuffer, secondBandBuffer;
+    juce::AudioBuffer<float> dryBuffer, midBuffer, sideBuffer, bandBuffer;
 
     Settings settings;
     juce::uint32 pendingChanges = 0; // written by setSettings, taken over by process

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "DSP/OutputGain.h"
+#include "DSP/SaturationStage.h"
+#include "DSP/StateVariableFilter.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+/**
+    The colour module's DI engine after its band-limiting filter: the DI high-pass, the high bands
+    (each adds a gained, high-passed copy of what reaches it to it) and the stage-cascade
+    saturation, whose one DC blocker visits the channels interleaved.
+
+    Run one after another over a block, each of them is a serial chain per channel. Here each
+    sample goes through all of them in one loop, the filters skewed as in the filter bank and the
+    saturation a curve run behind them, so that their recursions overlap; the samples are the
+    same as running them block after block.
+*/
+class DIEngineLoop
+{
+public:
+    /** What runs, in order; a missing filter or stage is left out. */
+    struct Units
+    {
+        StateVariableFilter* highpass = nullptr;
+        StateVariableFilter* bandFilters[2] {};
+        OutputGain* bandGains[2] {};
+        int numBands = 0;
+        SaturationStage* stage = nullptr;
+    };
+
+    /** The most channels the loop takes. */
+    static constexpr int maxChannels = 2;
+
+    /** Whether process takes the buffer: at most maxChannels, and a filter state for each. */
+    static bool takes (const juce::AudioBuffer<float>& buffer, const Units& units) noexcept;
+
+    /** The same samples as the high-pass's process, then per band: a copy, the band filter's
+        process, the band gain's process and the copy added; then the stage's renderInterleaved.
+        Only for a buffer the loop takes. */
+    static void process (juce::AudioBuffer<float>& buffer, const Units& units) noexcept;
+};

@@ -340,11 +340,13 @@ void ColourModule::applyDrift()
     lastDriftUpdateMs = now;
 }
 
-void ColourModule::runDIEngine (juce::AudioBuffer<float>& buffer)
+void ColourModule::startDIEngine (juce::AudioBuffer<float>& buffer)
 {
     applyDrift();
 
-    DIEngineLoop::Units units;
+    auto& units = diEngine.units;
+    units = {};
+    diEngine.buffer = &buffer;
     if (! settings.reversedDIFilter)
     {
         juce::dsp::AudioBlock<float> block (buffer);
@@ -366,6 +368,13 @@ void ColourModule::runDIEngine (juce::AudioBuffer<float>& buffer)
         }
     }
     units.stage = &diStage;
+}
+
+void ColourModule::runDIEngine()
+{
+    juce::ScopedNoDenormals noDenormals;
+    auto& buffer = *diEngine.buffer;
+    const auto& units = diEngine.units;
 
     if (DIEngineLoop::takes (buffer, units))
     {
@@ -393,10 +402,10 @@ void ColourModule::runDIEngine (juce::AudioBuffer<float>& buffer)
 }
 
 //==============================================================================
-void ColourModule::process (juce::AudioBuffer<float>& buffer)
+bool ColourModule::startBlock (juce::AudioBuffer<float>& buffer)
 {
     if (! prepared)
-        return;
+        return false;
 
     juce::ScopedNoDenormals noDenormals;
     applyPendingChanges();
@@ -404,10 +413,10 @@ void ColourModule::process (juce::AudioBuffer<float>& buffer)
     const int channels = juce::jmin (buffer.getNumChannels(), juce::jmax (1, numChannels));
     const int n = buffer.getNumSamples();
     if (n == 0 || channels == 0)
-        return;
+        return false;
 
     // work on the prepared channels only: the filters hold state for those
-    juce::AudioBuffer<float> io (buffer.getArrayOfWritePointers(), channels, n);
+    io.setDataToReferTo (buffer.getArrayOfWritePointers(), channels, n);
 
     for (auto* work : { &dryBuffer, &midBuffer, &sideBuffer, &bandBuffer })
         work->setSize (channels, n, false, false, true);
@@ -419,30 +428,31 @@ void ColourModule::process (juce::AudioBuffer<float>& buffer)
 
     processInputGains (io);
 
-    const bool saturatorFirst = settings.saturatorFirst;
-    if (saturatorFirst)
+    blockSaturatorFirst = settings.saturatorFirst;
+    if (blockSaturatorFirst)
         processSaturator (io);
 
-    const bool splitsStereo = isStereo (io) && splitsMidSide();
-    if (splitsStereo)
-    {
+    blockSplitsStereo = isStereo (io) && splitsMidSide();
+    if (blockSplitsStereo)
         encode (io);
-        runDIEngine (processedComponent());
-        mixMidAndSide (midBuffer, sideBuffer, io);
-    }
-    else
-    {
-        runDIEngine (io);
-    }
+    startDIEngine (blockSplitsStereo ? processedComponent() : io);
+    return true;
+}
 
-    if (! saturatorFirst)
+void ColourModule::finishBlock()
+{
+    juce::ScopedNoDenormals noDenormals;
+    if (blockSplitsStereo)
+        mixMidAndSide (midBuffer, sideBuffer, io);
+
+    if (! blockSaturatorFirst)
         processSaturator (io);
 
     processOutputGains (io);
 
     mixer.loadWetSamples (io);
 
-    if (settings.mixMidSide && settings.isolate && splitsStereo)
+    if (settings.mixMidSide && settings.isolate && blockSplitsStereo)
     {
         // the dry copy carries the same isolated component as the wet signal
         encode (dryBuffer);
@@ -451,4 +461,13 @@ void ColourModule::process (juce::AudioBuffer<float>& buffer)
 
     mixer.process (dryBuffer);
     copyBuffer (io, dryBuffer);
+}
+
+void ColourModule::process (juce::AudioBuffer<float>& buffer)
+{
+    if (! startBlock (buffer))
+        return;
+
+    runDIEngine();
+    finishBlock();
 }

@@ -14,7 +14,8 @@
     Run one after another over a block, each of them is a serial chain per channel. Here each
     sample goes through all of them in one loop, the filters skewed as in the filter bank and the
     saturation a curve run behind them, so that their recursions overlap; the samples are the
-    same as running them block after block.
+    same as running them block after block. Alike engines (the parallel colour modules) can share
+    the loop: their filters run side by side in vector lanes, their DC blockers in step.
 */
 class DIEngineLoop
 {
@@ -29,8 +30,16 @@ public:
         SaturationStage* stage = nullptr;
     };
 
-    /** The most channels the loop takes. */
+    /** One engine's units and the buffer they run on. */
+    struct Engine
+    {
+        juce::AudioBuffer<float>* buffer = nullptr;
+        Units units;
+    };
+
+    /** The most channels the loop takes, and the most engines it runs together. */
     static constexpr int maxChannels = 2;
+    static constexpr int maxEngines = 3;
 
     /** Whether process takes the buffer: at most maxChannels, and a filter state for each. */
     static bool takes (const juce::AudioBuffer<float>& buffer, const Units& units) noexcept;
@@ -39,4 +48,9 @@ public:
         process, the band gain's process and the copy added; then the stage's renderInterleaved.
         Only for a buffer the loop takes. */
     static void process (juce::AudioBuffer<float>& buffer, const Units& units) noexcept;
+
+    /** process for each engine, all in one loop, when their buffers are alike (channels, length)
+        and so are their units (which run, and the filters' types); returns false, with nothing
+        done, when they are not or the loop does not take one of them. */
+    static bool processTogether (const Engine* engines, int numEngines) noexcept;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace
 {
@@ -31,6 +32,18 @@ struct EngineInLoop
     Ramp ramps[2];
     Cascade cascade;
 };
+
+// f (e) for each engine e, as a constant, so that the engines' DC-blocker states are told apart
+// early enough to stay in registers
+template <int numEngines, int e = 0, typename F>
+__attribute__ ((always_inline)) inline void forEachEngine (F&& f) noexcept
+{
+    if constexpr (e < numEngines)
+    {
+        f (std::integral_constant<int, e> {});
+        forEachEngine<numEngines, e + 1> (f);
+    }
+}
 
 // Every engine's channels through the high-pass, the bands and the saturation. The filters are
 // units that run skewed: at step t unit u takes sample t - u, with what unit u - 1 handed on at
@@ -79,9 +92,9 @@ void runLoop (EngineInLoop* engines, int n, bool withStage) noexcept
     for (int u = 0; u < numUnits; ++u)
         type[u] = engines[0].steps[u].type;
 
-    Cascade cascade[(std::size_t) numEngines];
-    for (int e = 0; e < numEngines; ++e)
-        cascade[e] = engines[e].cascade;
+    // the DC blockers' copies never leave the loop, so that their states can stay in registers
+    Cascade cascade[(std::size_t) numEngines], curves[(std::size_t) numEngines];
+    forEachEngine<numEngines> ([&] (auto e) noexcept { cascade[e] = curves[e] = engines[e].cascade; });
     float curve[(std::size_t) numEngines][2][(std::size_t) numChannels][(std::size_t) curveRun];
     int curvesDone = 0, blended = 0;
 
@@ -98,15 +111,17 @@ void runLoop (EngineInLoop* engines, int n, bool withStage) noexcept
     };
 
     // each engine's DC blocker on one sample of each of its channels, in channel order
-    const auto blend = [&] (int sample) noexcept
+    const auto blend = [&] (int sample) noexcept __attribute__ ((always_inline))
     {
         const int slot = (sample / curveRun) & 1, i = sample % curveRun;
-        for (int e = 0; e < numEngines; ++e)
-            for (int ch = 0; ch < numChannels; ++ch)
-            {
-                auto& x = data[e * numChannels + ch][sample];
-                x = cascade[e].blend (x, curve[e][slot][ch][i]);
-            }
+        forEachEngine<numEngines> ([&] (auto e) noexcept __attribute__ ((always_inline))
+                                   {
+                                       for (int ch = 0; ch < numChannels; ++ch)
+                                       {
+                                           auto& x = data[e * numChannels + ch][sample];
+                                           x = cascade[e].blend (x, curve[e][slot][ch][i]);
+                                       }
+                                   });
     };
 
     // inlined, so that the steady steps run unchecked and the states can stay in registers
@@ -138,7 +153,7 @@ void runLoop (EngineInLoop* engines, int n, bool withStage) noexcept
                 const int slot = (curvesDone / curveRun) & 1;
                 for (int e = 0; e < numEngines; ++e)
                     for (int ch = 0; ch < numChannels; ++ch)
-                        cascade[e].curves (data[e * numChannels + ch] + curvesDone, curve[e][slot][ch], done + 1 - curvesDone);
+                        curves[e].curves (data[e * numChannels + ch] + curvesDone, curve[e][slot][ch], done + 1 - curvesDone);
                 curvesDone = done + 1;
             }
             if (blended < curvesDone)
@@ -152,8 +167,7 @@ void runLoop (EngineInLoop* engines, int n, bool withStage) noexcept
         while (blended < n)
             blend (blended++);
 
-    for (int e = 0; e < numEngines; ++e)
-        engines[e].cascade = cascade[e];
+    forEachEngine<numEngines> ([&] (auto e) noexcept { engines[e].cascade = cascade[e]; });
     for (int lane = 0; lane < numLanes; ++lane)
         for (int u = 0; u < numUnits; ++u)
             engines[lane / numChannels].states[u][lane % numChannels] = { z1[u][lane / lanesPerVector][lane % lanesPerVector],

@@ -33,8 +33,8 @@ struct EngineInLoop
     Cascade cascade;
 };
 
-// f (e) for each engine e, as a constant, so that the engines' DC-blocker states are told apart
-// early enough to stay in registers
+// f (e) for each engine e, as a constant: the compiler then keeps each engine's DC blocker in
+// locals of its own instead of stepping them through memory
 template <int numEngines, int e = 0, typename F>
 __attribute__ ((always_inline)) inline void forEachEngine (F&& f) noexcept
 {
@@ -92,7 +92,7 @@ void runLoop (EngineInLoop* engines, int n, bool withStage) noexcept
     for (int u = 0; u < numUnits; ++u)
         type[u] = engines[0].steps[u].type;
 
-    // the DC blockers' copies never leave the loop, so that their states can stay in registers
+    // the curves are worked out on copies, so that the DC blockers' own never leave the loop
     Cascade cascade[(std::size_t) numEngines], curves[(std::size_t) numEngines];
     forEachEngine<numEngines> ([&] (auto e) noexcept { cascade[e] = curves[e] = engines[e].cascade; });
     float curve[(std::size_t) numEngines][2][(std::size_t) numChannels][(std::size_t) curveRun];

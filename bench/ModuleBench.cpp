@@ -37,6 +37,42 @@ void colourModule (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 
+// the drive section's modules 1 to 3 on copies of one block, their DI engines in one loop as the
+// drive section runs them; items are stereo sample frames of each module
+void parallelColourModules (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    ColourModule modules[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        modules[k].prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+        modules[k].setSettings (FilterSetVessinAudioProcessor::colourModuleSettings (k + 1, 0.5f, 0.0f));
+    }
+
+    juce::AudioBuffer<float> source (2, blockSize), buffers[3] { { 2, blockSize }, { 2, blockSize }, { 2, blockSize } };
+    fillSine (source);
+
+    for (auto _ : state)
+    {
+        DIEngineLoop::Engine engines[3];
+        for (int k = 0; k < 3; ++k)
+        {
+            buffers[k].makeCopyOf (source, true);
+            modules[k].startBlock (buffers[k]);
+            engines[k] = modules[k].getDIEngine();
+        }
+        {
+            juce::ScopedNoDenormals noDenormals;
+            DIEngineLoop::processTogether (engines, 3);
+        }
+        for (auto& module : modules)
+            module.finishBlock();
+        benchmark::DoNotOptimize (buffers[2].getReadPointer (0));
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+
 void compressorModule (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -59,4 +95,5 @@ void compressorModule (benchmark::State& state)
 } // namespace
 
 BENCHMARK (colourModule)->DenseRange (0, 3);
+BENCHMARK (parallelColourModules);
 BENCHMARK (compressorModule);

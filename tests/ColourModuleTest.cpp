@@ -456,3 +456,62 @@ TEST (ColourModule, DriftIsAppliedAfterItsIntervalAndOnlyWhenItChanges)
     t.module.process (buffer);
     EXPECT_EQ (t.module.getBandLimitFilter().lowpass, 12000.0f);
 }
+
+TEST (ColourModule, ParallelDriveModulesWithOneLoopSoundAsEachOnItsOwn)
+{
+    // the drive section's modules 1 to 3 (the third on the side signal alone), through their steps
+    // with the DI engines in one loop, against process; band gains ramp and the drift moves
+    for (const int channels : { 2, 1 })
+    {
+        SCOPED_TRACE (testing::Message() << channels << " channels");
+        std::vector<std::unique_ptr<TestModule>> stepwise, alone;
+        for (int index = 1; index <= 3; ++index)
+            for (auto* modules : { &stepwise, &alone })
+            {
+                modules->push_back (std::make_unique<TestModule> (channels, 40 + index));
+                modules->back()->prepare (48000.0, 512, channels);
+                modules->back()->module.setSettings (driveModuleSettings (index, 0.5f, 0.1f));
+            }
+
+        juce::Random noise (9);
+        const int lengths[] = { 512, 3, 100, 64, 1, 512 };
+        for (int block = 0; block < (int) std::size (lengths); ++block)
+        {
+            const int length = lengths[block];
+            juce::AudioBuffer<float> input (channels, length);
+            fillNoise (input, noise, 0.5f);
+
+            std::vector<juce::AudioBuffer<float>> together (3, input), expected (3, input);
+            std::vector<DIEngineLoop::Engine> engines;
+            for (int k = 0; k < 3; ++k)
+                for (auto* t : { stepwise[(size_t) k].get(), alone[(size_t) k].get() })
+                {
+                    t->clock.now += 1500;
+                    auto settings = t->module.getSettings();
+                    settings.highBandGain *= block % 2 == 0 ? 1.5f : 0.75f;
+                    settings.secondBandGain = block == 3 ? 0.0f : settings.secondBandGain + 0.1f;
+                    t->module.setSettings (settings);
+                }
+
+            for (int k = 0; k < 3; ++k)
+            {
+                ASSERT_TRUE (stepwise[(size_t) k]->module.startBlock (together[(size_t) k]));
+                engines.push_back (stepwise[(size_t) k]->module.getDIEngine());
+            }
+            ASSERT_TRUE (DIEngineLoop::processTogether (engines.data(), 3));
+            for (int k = 0; k < 3; ++k)
+                stepwise[(size_t) k]->module.finishBlock();
+
+            for (int k = 0; k < 3; ++k)
+            {
+                alone[(size_t) k]->module.process (expected[(size_t) k]);
+                for (int ch = 0; ch < channels; ++ch)
+                    for (int i = 0; i < length; ++i)
+                        ASSERT_EQ (bitsOf (together[(size_t) k].getSample (ch, i)), bitsOf (expected[(size_t) k].getSample (ch, i)))
+                            << "module " << k + 1 << ", block " << block << ", channel " << ch << ", sample " << i;
+            }
+            EXPECT_EQ (stepwise[2]->module.getPreviousDrift(), alone[2]->module.getPreviousDrift());
+        }
+        EXPECT_NE (alone[0]->module.getPreviousDrift(), -1.0f);
+    }
+}

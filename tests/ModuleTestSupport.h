@@ -5,11 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 // Signal helpers shared by the colour-module and compressor-module tests.
 namespace vessin::test
 {
+/** A sample's bits, for comparing samples exactly (a zero's sign and a NaN's payload included). */
+inline std::uint32_t bitsOf (float x)
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    return bits;
+}
+
 inline void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random, float amplitude)
 {
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)

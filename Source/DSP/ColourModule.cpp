@@ -1,5 +1,8 @@
 #include "DSP/ColourModule.h"
 
+#include "DSP/DIEngineLoop.h"
+
+#include <tuple>
 #include <utility>
 
 namespace
@@ -81,7 +84,7 @@ void ColourModule::prepare (const juce::dsp::ProcessSpec& processSpec)
     const int workChannels = juce::jmax (1, numChannels);
     const auto rate = (double) sampleRate;
 
-    for (auto* buffer : { &dryBuffer, &midBuffer, &sideBuffer, &bandBuffer, &secondBandBuffer })
+    for (auto* buffer : { &dryBuffer, &midBuffer, &sideBuffer, &bandBuffer })
         buffer->setSize (workChannels, blockSize);
 
     const juce::dsp::ProcessSpec workSpec { rate, (juce::uint32) blockSize, (juce::uint32) workChannels };
@@ -337,41 +340,61 @@ void ColourModule::applyDrift()
     lastDriftUpdateMs = now;
 }
 
-void ColourModule::runDIEngine (juce::AudioBuffer<float>& buffer)
+void ColourModule::startDIEngine (juce::AudioBuffer<float>& buffer)
 {
     applyDrift();
 
-    juce::dsp::AudioBlock<float> block (buffer);
-    if (settings.reversedDIFilter)
+    auto& units = diEngine.units;
+    units = {};
+    diEngine.buffer = &buffer;
+    if (! settings.reversedDIFilter)
     {
-        if (settings.diHighpassOn)
-            diHighpassFilter.process (juce::dsp::ProcessContextReplacing<float> (block));
-    }
-    else
-    {
+        juce::dsp::AudioBlock<float> block (buffer);
         bandLimitFilter.process (block);
     }
+    else if (settings.diHighpassOn)
+    {
+        units.highpass = &diHighpassFilter;
+    }
 
-    // the two high bands run in parallel with the signal: each adds a gained, high-passed copy
+    // the two high bands run in series: each adds a gained, high-passed copy of what reaches it
+    for (const auto& [on, filter, gain] : { std::make_tuple (settings.highBandOn, &highShelfFilter, &highShelfGain),
+                                            std::make_tuple (settings.secondBandOn, &secondShelfFilter, &secondShelfGain) })
+    {
+        if (on)
+        {
+            units.bandFilters[units.numBands] = filter;
+            units.bandGains[units.numBands++] = gain;
+        }
+    }
+    units.stage = &diStage;
+}
+
+void ColourModule::runDIEngine()
+{
+    juce::ScopedNoDenormals noDenormals;
+    auto& buffer = *diEngine.buffer;
+    const auto& units = diEngine.units;
+
+    if (DIEngineLoop::takes (buffer, units))
+    {
+        DIEngineLoop::process (buffer, units);
+        return;
+    }
+
+    // more channels than the loop takes: unit after unit over the block
+    juce::dsp::AudioBlock<float> block (buffer);
+    if (units.highpass != nullptr)
+        units.highpass->process (juce::dsp::ProcessContextReplacing<float> (block));
+
     bandBuffer.setSize (buffer.getNumChannels(), buffer.getNumSamples(), false, false, true);
-    secondBandBuffer.setSize (buffer.getNumChannels(), buffer.getNumSamples(), false, false, true);
-
-    if (settings.highBandOn)
+    for (int b = 0; b < units.numBands; ++b)
     {
         copyBuffer (bandBuffer, buffer);
         juce::dsp::AudioBlock<float> bandBlock (bandBuffer);
-        highShelfFilter.process (juce::dsp::ProcessContextReplacing<float> (bandBlock));
-        highShelfGain.process (bandBuffer);
+        units.bandFilters[b]->process (juce::dsp::ProcessContextReplacing<float> (bandBlock));
+        units.bandGains[b]->process (bandBuffer);
         addBuffer (buffer, bandBuffer);
-    }
-
-    if (settings.secondBandOn)
-    {
-        copyBuffer (secondBandBuffer, buffer);
-        juce::dsp::AudioBlock<float> bandBlock (secondBandBuffer);
-        secondShelfFilter.process (juce::dsp::ProcessContextReplacing<float> (bandBlock));
-        secondShelfGain.process (secondBandBuffer);
-        addBuffer (buffer, secondBandBuffer);
     }
 
     // one DC blocker serves every channel, so the channels are visited interleaved
@@ -379,10 +402,10 @@ void ColourModule::runDIEngine (juce::AudioBuffer<float>& buffer)
 }
 
 //==============================================================================
-void ColourModule::process (juce::AudioBuffer<float>& buffer)
+bool ColourModule::startBlock (juce::AudioBuffer<float>& buffer)
 {
     if (! prepared)
-        return;
+        return false;
 
     juce::ScopedNoDenormals noDenormals;
     applyPendingChanges();
@@ -390,12 +413,12 @@ void ColourModule::process (juce::AudioBuffer<float>& buffer)
     const int channels = juce::jmin (buffer.getNumChannels(), juce::jmax (1, numChannels));
     const int n = buffer.getNumSamples();
     if (n == 0 || channels == 0)
-        return;
+        return false;
 
     // work on the prepared channels only: the filters hold state for those
-    juce::AudioBuffer<float> io (buffer.getArrayOfWritePointers(), channels, n);
+    io.setDataToReferTo (buffer.getArrayOfWritePointers(), channels, n);
 
-    for (auto* work : { &dryBuffer, &midBuffer, &sideBuffer, &bandBuffer, &secondBandBuffer })
+    for (auto* work : { &dryBuffer, &midBuffer, &sideBuffer, &bandBuffer })
         work->setSize (channels, n, false, false, true);
 
     if (settings.invertPolarity)
@@ -405,30 +428,31 @@ void ColourModule::process (juce::AudioBuffer<float>& buffer)
 
     processInputGains (io);
 
-    const bool saturatorFirst = settings.saturatorFirst;
-    if (saturatorFirst)
+    blockSaturatorFirst = settings.saturatorFirst;
+    if (blockSaturatorFirst)
         processSaturator (io);
 
-    const bool splitsStereo = isStereo (io) && splitsMidSide();
-    if (splitsStereo)
-    {
+    blockSplitsStereo = isStereo (io) && splitsMidSide();
+    if (blockSplitsStereo)
         encode (io);
-        runDIEngine (processedComponent());
-        mixMidAndSide (midBuffer, sideBuffer, io);
-    }
-    else
-    {
-        runDIEngine (io);
-    }
+    startDIEngine (blockSplitsStereo ? processedComponent() : io);
+    return true;
+}
 
-    if (! saturatorFirst)
+void ColourModule::finishBlock()
+{
+    juce::ScopedNoDenormals noDenormals;
+    if (blockSplitsStereo)
+        mixMidAndSide (midBuffer, sideBuffer, io);
+
+    if (! blockSaturatorFirst)
         processSaturator (io);
 
     processOutputGains (io);
 
     mixer.loadWetSamples (io);
 
-    if (settings.mixMidSide && settings.isolate && splitsStereo)
+    if (settings.mixMidSide && settings.isolate && blockSplitsStereo)
     {
         // the dry copy carries the same isolated component as the wet signal
         encode (dryBuffer);
@@ -437,4 +461,13 @@ void ColourModule::process (juce::AudioBuffer<float>& buffer)
 
     mixer.process (dryBuffer);
     copyBuffer (io, dryBuffer);
+}
+
+void ColourModule::process (juce::AudioBuffer<float>& buffer)
+{
+    if (! startBlock (buffer))
+        return;
+
+    runDIEngine();
+    finishBlock();
 }

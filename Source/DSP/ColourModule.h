@@ -5,6 +5,7 @@
 #include "DSP/StateVariableFilter.h"
 
 #include "DSP/BandLimitFilter.h"
+#include "DSP/DIEngineLoop.h"
 #include "DSP/DryWetMixer.h"
 #include "DSP/DriftSource.h"
 #include "DSP/OutputGain.h"
@@ -80,6 +81,17 @@ public:
     /** Processes the buffer in place; before the first prepare the buffer is left untouched. */
     void process (juce::AudioBuffer<float>& buffer);
 
+    /** process in three steps, for an owner that runs the DI engines of several modules in one
+        loop: startBlock (false when there is nothing to process, and the block ends there), the
+        DI engine (runDIEngine, or the owner's loop on getDIEngine), then finishBlock. The buffer
+        must stay in place until finishBlock; the samples are those of process. */
+    bool startBlock (juce::AudioBuffer<float>& buffer);
+    void runDIEngine();
+    void finishBlock();
+
+    /** What the DI engine's loop runs in the block that startBlock began. */
+    const DIEngineLoop::Engine& getDIEngine() const noexcept { return diEngine; }
+
     /** Takes the settings and applies what differs from the current ones: gains ramp over the
         next block, stage amounts and the mix apply at once, filter frequencies and switches
         at the start of the next block. */
@@ -135,7 +147,7 @@ private:
     void processOutputGains (juce::AudioBuffer<float>& buffer);
     void processSaturator (juce::AudioBuffer<float>& buffer);
     void renderSaturatorStages (juce::dsp::AudioBlock<float> block);
-    void runDIEngine (juce::AudioBuffer<float>& buffer);
+    void startDIEngine (juce::AudioBuffer<float>& buffer);
     void applyDrift();
 
     bool prepared = false;
@@ -152,7 +164,12 @@ private:
     OutputGain trimGain, inMidSideGain, outMidSideGain, outputGain, highShelfGain, secondShelfGain;
     DryWetMixer mixer;
 
-    juce::AudioBuffer<float> dryBuffer, midBuffer, sideBuffer, bandBuffer, secondBandBuffer;
+    juce::AudioBuffer<float> dryBuffer, midBuffer, sideBuffer, bandBuffer;
+
+    // the block between startBlock and finishBlock: the caller's buffer (its prepared channels)
+    juce::AudioBuffer<float> io;
+    bool blockSaturatorFirst = false, blockSplitsStereo = false;
+    DIEngineLoop::Engine diEngine;
 
     Settings settings;
     juce::uint32 pendingChanges = 0; // written by setSettings, taken over by process

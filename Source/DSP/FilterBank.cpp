@@ -1,5 +1,7 @@
 #include "DSP/FilterBank.h"
 
+#include "DSP/SkewedSteps.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -221,30 +223,14 @@ void runChannel (float* data, int n, const StageCoefficients& coefficients, floa
         if (withStage && t < n && t % run == 0)
             cascade.curves (data + t, curve, std::min (run, n - t));
 
-#if defined(__GNUC__)
- #pragma GCC unroll 16
-#endif
-        for (int u = numUnits - 1; u >= 0; --u)
-        {
-            const int sample = t - u;
-            if (checked && (sample < 0 || sample >= n))
-                continue;
-            carry[u] = unit (u, u == 0 ? data[sample] : carry[u - 1], sample);
-        }
+        SkewedSteps::runUnits<numUnits> (t, n, checked, [&] (int u, int sample)
+                                         { carry[u] = unit (u, u == 0 ? data[sample] : carry[u - 1], sample); });
 
         if (const int done = t - (numUnits - 1); done >= 0 && (! checked || done < n))
             data[done] = carry[numUnits - 1];
     };
 
-    const int lastStep = n + numUnits - 1;
-    const int steadyStart = numUnits - 1, steadyEnd = n;
-    int t = 0;
-    for (; t < std::min (steadyStart, lastStep); ++t)
-        stepAt (t, true);
-    for (; t < steadyEnd; ++t)
-        stepAt (t, false);
-    for (; t < lastStep; ++t)
-        stepAt (t, true);
+    SkewedSteps::run (numUnits, n, stepAt);
 
     for (int k = 0; k < numStages; ++k)
     {

@@ -34,6 +34,21 @@ public:
         sample i of n is multiplied by a + i·(b - a)/n. */
     void process (juce::AudioBuffer<float>& buffer) noexcept;
 
+    /** The gains of one block as process applies them, for owners that apply them in a loop of
+        their own. */
+    struct Ramp
+    {
+        float start, increment; // the increment is 0 while the gain holds
+        bool holds, clears; // clears: the gain holds at 0, which process applies by clearing
+
+        /** Sample i with process's arithmetic: x·a, 0 for a held 0, x·(a + i·increment) on a ramp. */
+        float apply (float x, int i) const noexcept { return clears ? 0.0f : x * (start + static_cast<float> (i) * increment); }
+    };
+
+    /** The ramp of the next block of this many samples, which it takes over as process does: the
+        block after it starts from the target read here. */
+    Ramp takeBlock (int numSamples) noexcept;
+
 private:
     const float scale = 1.0f;
     std::atomic<float> targetGain { 1.0f };

@@ -191,8 +191,8 @@ void DriveSection::process (const EngineSettings& s, juce::AudioBuffer<float>& b
             auto& copy = overdriveCopies[k];
             copy.setSize (channels, n, false, false, true);
             copy.makeCopyOf (buffer, true);
-            tamsk[(size_t) k + 1]->process (copy);
         }
+        processParallelModules();
 
         for (int k = 0; k < 3; ++k)
             for (int ch = 0; ch < channels; ++ch)
@@ -200,6 +200,37 @@ void DriveSection::process (const EngineSettings& s, juce::AudioBuffer<float>& b
     }
 
     processStages (buffer);
+}
+
+void DriveSection::processParallelModules()
+{
+    // each module's steps in its own order; their DI engines run in one loop when it takes them
+    ColourModule* started[3];
+    DIEngineLoop::Engine engines[3];
+    int numStarted = 0;
+    for (int k = 0; k < 3; ++k)
+    {
+        auto& module = *tamsk[(size_t) k + 1];
+        if (module.startBlock (overdriveCopies[k]))
+        {
+            engines[numStarted] = module.getDIEngine();
+            started[numStarted++] = &module;
+        }
+    }
+
+    bool together = false;
+    {
+        // the modules run their blocks without denormals
+        juce::ScopedNoDenormals noDenormals;
+        together = DIEngineLoop::processTogether (engines, numStarted);
+    }
+
+    for (int k = 0; k < numStarted; ++k)
+    {
+        if (! together)
+            started[k]->runDIEngine();
+        started[k]->finishBlock();
+    }
 }
 
 void DriveSection::processStages (juce::AudioBuffer<float>& buffer)

@@ -50,6 +50,7 @@ public:
 private:
     static void setCompressorModuleDrive (CompressorModule::Settings& settings, float drive);
     void setStageAmounts (float drive, float factor);
+    void processParallelModules();
     void processStages (juce::AudioBuffer<float>& buffer);
 
     std::array<std::unique_ptr<ColourModule>, 4> tamsk;

@@ -216,9 +216,20 @@ int EnvelopeModulation::activeChannels (Compressor<double>& follower, juce::Audi
     if (detector.hasBeenCleared() || n <= 0)
         return 0;
 
+    // a sample that is a number other than 0 answers at once (the magnitude is then above 0); a
+    // channel without one is asked for its magnitude
+    const auto hearsSomething = [&detector, n] (int ch)
+    {
+        const auto* x = detector.getReadPointer (ch);
+        for (int i = 0; i < n; ++i)
+            if (x[i] != 0.0 && x[i] == x[i])
+                return true;
+        return detector.getMagnitude (ch, 0, n) != 0.0;
+    };
+
     int numActive = 0;
     for (int ch = 0; ch < detector.getNumChannels() && numActive < maxActiveChannels; ++ch)
-        if (detector.getMagnitude (ch, 0, n) != 0.0)
+        if (hearsSomething (ch))
             runs[numActive++] = { &follower, ch, detector.getWritePointer (ch) };
     return numActive;
 }

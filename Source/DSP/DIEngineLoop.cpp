@@ -111,10 +111,10 @@ void runLoop (EngineInLoop* engines, int n, bool withStage) noexcept
     };
 
     // each engine's DC blocker on one sample of each of its channels, in channel order
-    const auto blend = [&] (int sample) noexcept __attribute__ ((always_inline))
+    const auto blend = [&] (int sample) __attribute__ ((always_inline))
     {
         const int slot = (sample / curveRun) & 1, i = sample % curveRun;
-        forEachEngine<numEngines> ([&] (auto e) noexcept __attribute__ ((always_inline))
+        forEachEngine<numEngines> ([&] (auto e) __attribute__ ((always_inline))
                                    {
                                        for (int ch = 0; ch < numChannels; ++ch)
                                        {
@@ -126,7 +126,7 @@ void runLoop (EngineInLoop* engines, int n, bool withStage) noexcept
 
     // inlined, so that the steady steps run unchecked and the states can stay in registers
     Lanes carry[unitSlots][vectorSlots];
-    const auto stepAt = [&] (int t, bool checked) noexcept __attribute__ ((always_inline))
+    const auto stepAt = [&] (int t, bool checked) __attribute__ ((always_inline))
     {
         SkewedSteps::runUnits<numUnits> (t, n, checked, [&] (int u, int sample)
                                          {

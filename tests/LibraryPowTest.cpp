@@ -227,15 +227,7 @@ TEST (LibraryPow, SeparateBuildGivesTheBitsOfTheLibrarysBaselineBuild)
 
 TEST (GainLawPower, WorksInLanesWhereTheLibrarysBuildIsCopied)
 {
-#if VESSIN_HAS_SIMD_DISPATCH
-    using LibraryKernelChoice::Lanes;
-    const auto lanes = LibraryKernelChoice::lanesForThisCpu();
-    const bool fusedCpu = lanes == Lanes::fused || lanes == Lanes::fusedWide;
-    const auto build = libraryBuild();
-    EXPECT_EQ (GainLawPower::worksInLanes(), (build == LibraryBuild::fused && fusedCpu) || (build == LibraryBuild::separate && lanes == Lanes::separate));
-#else
-    EXPECT_FALSE (GainLawPower::worksInLanes());
-#endif
+    EXPECT_EQ (GainLawPower::worksInLanes(), lanesExpected (libraryBuild()));
 }
 
 // Runs of any length give the per-level law's bits, whichever way the law works here: below, at

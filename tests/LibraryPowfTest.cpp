@@ -191,15 +191,7 @@ TEST (DecibelWindow, PlacesLevelsAsTheLogarithmDoes)
 
 TEST (GainLawSoftKnee, WorksInLanesWhereTheLibrarysBuildIsCopied)
 {
-#if VESSIN_HAS_SIMD_DISPATCH
-    using LibraryKernelChoice::Lanes;
-    const auto lanes = LibraryKernelChoice::lanesForThisCpu();
-    const bool fusedCpu = lanes == Lanes::fused || lanes == Lanes::fusedWide;
-    const auto build = libraryBuild();
-    EXPECT_EQ (GainLawSoftKnee::worksInLanes(), (build == LibraryBuild::fused && fusedCpu) || (build == LibraryBuild::separate && lanes == Lanes::separate));
-#else
-    EXPECT_FALSE (GainLawSoftKnee::worksInLanes());
-#endif
+    EXPECT_EQ (GainLawSoftKnee::worksInLanes(), lanesExpected (libraryBuild()));
 }
 
 // Runs of any length give the per-level law's bits: with and without a knee, at its edges, at the

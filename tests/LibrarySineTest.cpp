@@ -21,12 +21,7 @@ bool libraryUsesFusedBuild()
     return __builtin_cpu_supports ("fma") && __builtin_cpu_supports ("avx2");
 }
 
-float fromBits (std::uint32_t bits)
-{
-    float x;
-    std::memcpy (&x, &bits, sizeof x);
-    return x;
-}
+float fromBits (std::uint32_t bits) { return DoubleBits::fromBits<float> (bits); }
 
 // Compares both paths with the library for every stride-th float; describes the first difference.
 template <bool fused>

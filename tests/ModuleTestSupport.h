@@ -2,23 +2,18 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "DSP/DoubleBits.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <vector>
 
 // Signal helpers shared by the colour-module and compressor-module tests.
 namespace vessin::test
 {
 /** A sample's bits, for comparing samples exactly (a zero's sign and a NaN's payload included). */
-inline std::uint32_t bitsOf (float x)
-{
-    std::uint32_t bits;
-    std::memcpy (&bits, &x, sizeof bits);
-    return bits;
-}
+using DoubleBits::bitsOf;
 
 inline void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random, float amplitude)
 {

@@ -278,10 +278,13 @@ void CompressorModule::compress (juce::AudioBuffer<float>& main, const juce::Aud
     const DecibelWindow holdWindow (thresholdDb, thresholdDb + 3.0);
     const auto holds = [&holdWindow, thresholdDb] (float level)
     {
-        if (holdWindow.isInside (level))
-            return true;
-        if (holdWindow.isBelow (level) || holdWindow.isAbove (level))
-            return false;
+        switch (holdWindow.place (level))
+        {
+            case DecibelWindow::Place::inside: return true;
+            case DecibelWindow::Place::below:
+            case DecibelWindow::Place::above: return false;
+            case DecibelWindow::Place::atEdge: break;
+        }
         const auto overThreshold = DecibelWindow::toDecibels (level) - thresholdDb;
         return overThreshold >= 0.0f && overThreshold < 3.0f;
     };

@@ -51,6 +51,7 @@ public:
     bool isBelow (float level) const noexcept { return level <= belowLow; }
     bool isInside (float level) const noexcept { return (level >= aboveLow) & (level <= belowHigh); }
     bool isAbove (float level) const noexcept { return level >= aboveHigh; }
+    bool isAtEdge (float level) const noexcept { return ! (isBelow (level) | isInside (level) | isAbove (level)); }
 
     Place place (float level) const noexcept
     {

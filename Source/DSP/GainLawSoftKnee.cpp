@@ -32,7 +32,7 @@ template <bool fused, bool knee>
         // bitwise, not short-circuit, tests on 32-bit lanes: the loop must have no branches, and
         // its masks one width, to vectorise
         const bool inKnee = knee & window.isInside (level);
-        const bool atEdge = knee & ! (window.isInside (level) | window.isBelow (level) | window.isAbove (level));
+        const bool atEdge = knee & window.isAtEdge (level);
         const float base = inKnee ? level / kneeLevel : level * levelScale;
         const float power = inKnee ? kneeExponent : exponent;
         const bool unity = (inKnee & (kneeLevel > level)) | (! inKnee & (level < threshold));

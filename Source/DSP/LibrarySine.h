@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DoubleBits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -31,9 +33,7 @@ inline double multiplyAdd (double a, double b, double c) noexcept
 /** The top 12 bits of a float's representation, sign cleared. */
 inline std::uint32_t absoluteTop12 (float x) noexcept
 {
-    std::uint32_t bits;
-    std::memcpy (&bits, &x, sizeof bits);
-    return (bits >> 20) & 0x7ff;
+    return (DoubleBits::bitsOf (x) >> 20) & 0x7ff;
 }
 
 /** The library's sine polynomial for the even quadrants, on the reduced argument r (r2 = r·r). */

@@ -31,6 +31,6 @@ void OutputGain::process (juce::AudioBuffer<float>& buffer) noexcept
         float* samples = buffer.getWritePointer (ch);
 
         for (int i = 0; i < n; ++i)
-            samples[i] *= ramp.start + static_cast<float> (i) * ramp.increment;
+            samples[i] = ramp.apply (samples[i], i);
     }
 }

@@ -90,24 +90,17 @@ void WetDelay::process (juce::AudioBuffer<float>& buffer)
         {
             auto* ringData = ring.getWritePointer (ch);
             auto* x = buffer.getWritePointer (ch) + start;
-            copyAcrossTheWrap (x, ringData + writePosition, ringData, length, ringSize - writePosition, true);
+            const auto untilTheWrap = juce::jmin (length, ringSize - writePosition);
+            juce::FloatVectorOperations::copy (ringData + writePosition, x, untilTheWrap);
+            juce::FloatVectorOperations::copy (ringData, x + untilTheWrap, length - untilTheWrap);
             if (delay > 0)
-                copyAcrossTheWrap (x, ringData + read, ringData, length, ringSize - read, false);
+            {
+                const auto readUntilTheWrap = juce::jmin (length, ringSize - read);
+                juce::FloatVectorOperations::copy (x, ringData + read, readUntilTheWrap);
+                juce::FloatVectorOperations::copy (x + readUntilTheWrap, ringData, length - readUntilTheWrap);
+            }
         }
         writePosition = (writePosition + length) % ringSize;
     }
 }
 
-void WetDelay::copyAcrossTheWrap (float* samples, float* ringPlace, float* ringStart, int length, int untilTheWrap, bool intoTheRing) noexcept
-{
-    const auto first = juce::jmin (length, untilTheWrap);
-    const auto copy = [intoTheRing] (float* x, float* r, int count)
-    {
-        if (intoTheRing)
-            juce::FloatVectorOperations::copy (r, x, count);
-        else
-            juce::FloatVectorOperations::copy (x, r, count);
-    };
-    copy (samples, ringPlace, first);
-    copy (samples + first, ringStart, length - first);
-}

@@ -37,10 +37,6 @@ private:
     // the delay in whole samples for a glide value, at most the ring's reach
     static int samplesFor (int tenThousandths) noexcept { return juce::jlimit (0, maximumDelay, tenThousandths / 10000); }
 
-    // copies a run of samples into the ring from ringPlace on, or out of it, going on at ringStart
-    // after untilTheWrap samples
-    static void copyAcrossTheWrap (float* samples, float* ringPlace, float* ringStart, int length, int untilTheWrap, bool intoTheRing) noexcept;
-
     static constexpr int maximumDelay = 44101;
     static constexpr int ringSize = maximumDelay + 1;
 

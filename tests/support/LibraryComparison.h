@@ -1,6 +1,8 @@
 #pragma once
 
 #include "DSP/DoubleBits.h"
+#include "DSP/LibraryKernelChoice.h"
+#include "DSP/VectorDispatch.h"
 
 #include <cstdio>
 #include <string>
@@ -13,6 +15,21 @@ enum class LibraryBuild
     separate,
     neither
 };
+
+/** Whether a law that copies a library function should work in lanes here: where the library
+    runs the build whose lanes this CPU is given. */
+inline bool lanesExpected (LibraryBuild build)
+{
+#if VESSIN_HAS_SIMD_DISPATCH
+    using LibraryKernelChoice::Lanes;
+    const auto lanes = LibraryKernelChoice::lanesForThisCpu();
+    const bool fusedCpu = lanes == Lanes::fused || lanes == Lanes::fusedWide;
+    return (build == LibraryBuild::fused && fusedCpu) || (build == LibraryBuild::separate && lanes == Lanes::separate);
+#else
+    (void) build;
+    return false;
+#endif
+}
 
 /** Whether a copy must take an argument pair or report it outside; `either` near a boundary the
     test does not place to the last bit. */

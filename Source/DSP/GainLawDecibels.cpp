@@ -77,12 +77,15 @@ bool productOfQuotients (const double* const* runs, int numRuns, int n, const La
             }
         }
 
-    result = { 1.0, 0 };
+    // the lanes' mantissas (each in [1, 2)) multiplied pairwise, five products deep rather than a
+    // chain of 32
+    std::int64_t exponent = 0;
     for (int j = 0; j < lanes; ++j)
-    {
-        result.mantissa *= products[j];
-        result.exponent += exponents[j];
-    }
+        exponent += exponents[j];
+    for (int width = lanes / 2; width > 0; width /= 2)
+        for (int j = 0; j < width; ++j)
+            products[j] *= products[j + width];
+    result = { products[0], exponent };
     return outside == 0;
 }
 } // namespace

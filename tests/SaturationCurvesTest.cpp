@@ -52,6 +52,10 @@ TEST (SaturationCurves, BlocksGiveTheSamplesOfThePerSampleCurves)
         const float amounts[] = { 0.8f, 0.3f, 1.0f };
         auto clipped = x;
         SaturationCurves::blendClipCascades (clipped.data(), n, amounts, 3);
+        // a pair of runs: the second a reversed copy, so each lane meets other samples
+        auto pairFirst = x;
+        std::vector<float> pairSecond (x.rbegin(), x.rend());
+        SaturationCurves::blendClipCascades (pairFirst.data(), pairSecond.data(), n, amounts, 3);
 
         std::vector<float> curve ((size_t) n);
         SaturationCurves::stageCurves (x.data(), curve.data(), n, 0.7f);
@@ -66,10 +70,13 @@ TEST (SaturationCurves, BlocksGiveTheSamplesOfThePerSampleCurves)
             if (std::isnan (expected))
             {
                 EXPECT_TRUE (std::isnan (clipped[(size_t) i]));
+                EXPECT_TRUE (std::isnan (pairFirst[(size_t) i]) && std::isnan (pairSecond[(size_t) (n - 1 - i)]));
                 EXPECT_TRUE (std::isnan (curve[(size_t) i]));
                 continue;
             }
             EXPECT_EQ (clipped[(size_t) i], expected) << "n " << n << ", sample " << i;
+            EXPECT_EQ (pairFirst[(size_t) i], expected) << "n " << n << ", sample " << i;
+            EXPECT_EQ (pairSecond[(size_t) (n - 1 - i)], expected) << "n " << n << ", sample " << i;
             EXPECT_EQ (curve[(size_t) i], expectedCurve) << "n " << n << ", sample " << i;
         }
     }

@@ -148,6 +148,23 @@ void blendClipCascadesInLanes (float* x, int n, const float* amounts, int numSta
             x[i] = keep * x[i] + clipCurve (a * x[i]);
     }
 }
+
+// Two channels a stage at a time: each stage's curve depends on the last stage's, so a short run
+// of one channel leaves the lanes waiting; the second channel's run fills them.
+VESSIN_DISPATCHED
+void blendClipCascadesInPairs (float* __restrict x, float* __restrict y, int n, const float* amounts, int numStages) noexcept
+{
+    for (int k = 0; k < numStages; ++k)
+    {
+        const float a = amounts[k];
+        const float keep = 1.0f - a;
+        for (int i = 0; i < n; ++i)
+        {
+            x[i] = keep * x[i] + clipCurve (a * x[i]);
+            y[i] = keep * y[i] + clipCurve (a * y[i]);
+        }
+    }
+}
 } // namespace
 
 namespace SaturationCurves
@@ -159,6 +176,11 @@ float stageCurve (float v) noexcept { return curveFromFirstSine (std::sin (v)); 
 void blendClipCascades (float* x, int n, const float* amounts, int numStages) noexcept
 {
     blendClipCascadesInLanes (x, n, amounts, numStages);
+}
+
+void blendClipCascades (float* first, float* second, int n, const float* amounts, int numStages) noexcept
+{
+    blendClipCascadesInPairs (first, second, n, amounts, numStages);
 }
 
 void stageCurves (const float* input, float* curve, int n, float amount) noexcept

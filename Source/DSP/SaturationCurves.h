@@ -20,6 +20,10 @@ float stageCurve (float v) noexcept;
     x := (1 - a)·x + clipCascade (a·x). */
 void blendClipCascades (float* samples, int numSamples, const float* amounts, int numStages) noexcept;
 
+/** blendClipCascades on two separate runs of samples, a stage over both before the next (the same
+    samples as one run after the other; short runs keep more lanes busy). */
+void blendClipCascades (float* first, float* second, int numSamples, const float* amounts, int numStages) noexcept;
+
 /** curve[i] := stageCurve (amount·input[i]). */
 void stageCurves (const float* input, float* curve, int numSamples, float amount) noexcept;
 } // namespace SaturationCurves

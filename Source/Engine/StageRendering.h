@@ -33,9 +33,15 @@ inline void stateless (std::initializer_list<SaturationStage*> stages, juce::dsp
             amounts[numAmounts++] = stage->getAmount();
     }
 
-    if (numAmounts > 0)
-        for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-            SaturationCurves::blendClipCascades (block.getChannelPointer (ch), (int) block.getNumSamples(), amounts, numAmounts);
+    if (numAmounts == 0)
+        return;
+    // the channels in pairs, whose curves fill each other's waits
+    const auto n = (int) block.getNumSamples();
+    size_t ch = 0;
+    for (; ch + 1 < block.getNumChannels(); ch += 2)
+        SaturationCurves::blendClipCascades (block.getChannelPointer (ch), block.getChannelPointer (ch + 1), n, amounts, numAmounts);
+    if (ch < block.getNumChannels())
+        SaturationCurves::blendClipCascades (block.getChannelPointer (ch), n, amounts, numAmounts);
 }
 
 /** Sample 0 of every channel, then sample 1 of every channel, ... through one stage. */

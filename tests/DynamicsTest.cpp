@@ -331,12 +331,13 @@ TEST (Compressor, DoubleBlocksGiveThePerSampleBitsGainAndFlag)
 
 // Two compressors in series, each sample through both at once (channels in pairs), against the
 // two run one after the other: the same samples, last gains and release flags, for odd channel
-// counts too
+// counts too, with peak detectors (the limiter's) and with an RMS one
 TEST (Compressor, InSeriesGivesTheBitsOfTheTwoInTurn)
 {
-    for (const int channels : { 1, 2, 3 })
+    for (const auto& [channels, secondDetector] : { std::pair { 1, Peak::peak }, { 2, Peak::peak }, { 3, Peak::peak }, { 2, Peak::RMS }, { 3, Peak::RMS } })
     {
         SCOPED_TRACE (channels);
+        SCOPED_TRACE (secondDetector == Peak::RMS ? "RMS" : "peak");
         Compressor<float> firstTogether, secondTogether, firstAlone, secondAlone;
         for (auto* c : { &firstTogether, &firstAlone })
         {
@@ -351,6 +352,7 @@ TEST (Compressor, InSeriesGivesTheBitsOfTheTwoInTurn)
             c->setRatio (50.0f);
             c->setAttack (0.001f);
             c->setRelease (20.0f);
+            c->setLevelCalculationType (secondDetector);
         }
         for (auto* c : { &firstTogether, &secondTogether, &firstAlone, &secondAlone })
             c->prepare (processSpec (48000.0, channels));

@@ -133,37 +133,14 @@ public:
         auto& block = context.getOutputBlock();
         jassert (block.getNumChannels() <= first.yold.size() && block.getNumChannels() <= second.yold.size());
 
-        // a sample's flags and gain depend on nothing of the channel before it, so two channels
-        // share one loop (the second one's steps last in each, as it comes last when run in turn)
         auto one = first.startRun();
         auto two = second.startRun();
-        const auto numChannels = block.getNumChannels();
-        const auto numSamples = block.getNumSamples();
-        for (size_t channel = 0; channel < numChannels; channel += 2)
-        {
-            auto* samples = block.getChannelPointer (channel);
-            auto& yOne = first.yold[channel];
-            auto& yTwo = second.yold[channel];
+        if (one.detector.rms || two.detector.rms)
+            compressInSeries<false> (first, second, one, two, block);
+        else
+            compressInSeries<true> (first, second, one, two, block);
 
-            if (channel + 1 < numChannels)
-            {
-                auto* otherSamples = block.getChannelPointer (channel + 1);
-                auto& otherOne = first.yold[channel + 1];
-                auto& otherTwo = second.yold[channel + 1];
-                for (size_t i = 0; i < numSamples; ++i)
-                {
-                    samples[i] = two.compress (one.compress (samples[i], yOne), yTwo);
-                    otherSamples[i] = two.compress (one.compress (otherSamples[i], otherOne), otherTwo);
-                }
-            }
-            else
-            {
-                for (size_t i = 0; i < numSamples; ++i)
-                    samples[i] = two.compress (one.compress (samples[i], yOne), yTwo);
-            }
-        }
-
-        const auto count = numChannels * numSamples;
+        const auto count = block.getNumChannels() * block.getNumSamples();
         first.finishRun (one, count);
         second.finishRun (two, count);
     }
@@ -302,11 +279,20 @@ private:
         // the steps of processDetector on one sample: updates the level y and the rising flag
         SampleType detect (SampleType x, SampleType& y, bool& rising) const noexcept
         {
-            const auto r = rms ? x * x : std::abs (x);
+            return rms ? detectWith<true> (x, y, rising) : detectWith<false> (x, y, rising);
+        }
+
+        // detect with the kind of level known: both steps of the level are worked out and one is
+        // kept, so the input's choice of coefficient is a select, not a branch to be guessed
+        template <bool squared>
+        SampleType detectWith (SampleType x, SampleType& y, bool& rising) const noexcept
+        {
+            const auto r = squared ? x * x : std::abs (x);
             rising = r > y;
-            const auto coefficient = rising ? attack : release; // a select, not a branch: the input decides it
-            y = (y - r) * coefficient + r;
-            return rms ? std::sqrt (y) : y;
+            const auto attacked = (y - r) * attack + r;
+            const auto released = (y - r) * release + r;
+            y = rising ? attacked : released;
+            return squared ? std::sqrt (y) : y;
         }
     };
 
@@ -364,9 +350,22 @@ private:
             rising[j] = runRising[j];
         }
 
-        for (int i = 0; i < numSamples; ++i)
-            for (size_t j = 0; j < count; ++j)
-                data[j][i] = settings[j].detect (data[j][i], level[j], rising[j]);
+        // peak detectors, the usual kind, skip the test of the kind at every sample
+        const auto detectAll = [&] (auto allPeak)
+        {
+            for (int i = 0; i < numSamples; ++i)
+                for (size_t j = 0; j < count; ++j)
+                {
+                    if constexpr (decltype (allPeak)::value)
+                        data[j][i] = settings[j].template detectWith<false> (data[j][i], level[j], rising[j]);
+                    else
+                        data[j][i] = settings[j].detect (data[j][i], level[j], rising[j]);
+                }
+        };
+        if (std::any_of (settings, settings + count, [] (const auto& s) { return s.rms; }))
+            detectAll (std::false_type {});
+        else
+            detectAll (std::true_type {});
 
         for (size_t j = 0; j < count; ++j)
         {
@@ -389,7 +388,60 @@ private:
             gain = gainFor (detector.detect (x, y, rising), threshold, levelScale, exponent);
             return x * gain;
         }
+
+        // compress with the kind of level known
+        template <bool squared>
+        SampleType compressWith (SampleType x, SampleType& y) noexcept
+        {
+            gain = gainFor (detector.template detectWith<squared> (x, y, rising), threshold, levelScale, exponent);
+            return x * gain;
+        }
     };
+
+    // processInSeries' loop. A sample's flags and gain depend on nothing of the channel before it,
+    // so two channels share one loop (the second one's steps last in each, as it comes last when
+    // run in turn); the levels stay in registers for the block.
+    template <bool bothPeak>
+    static void compressInSeries (Compressor& first, Compressor& second, Run& one, Run& two, const juce::dsp::AudioBlock<SampleType>& block) noexcept
+    {
+        const auto compress = [] (Run& run, SampleType x, SampleType& y)
+        {
+            if constexpr (bothPeak)
+                return run.template compressWith<false> (x, y);
+            else
+                return run.compress (x, y);
+        };
+
+        const auto numChannels = block.getNumChannels();
+        const auto numSamples = block.getNumSamples();
+        for (size_t channel = 0; channel < numChannels; channel += 2)
+        {
+            auto* samples = block.getChannelPointer (channel);
+            auto yOne = first.yold[channel];
+            auto yTwo = second.yold[channel];
+
+            if (channel + 1 < numChannels)
+            {
+                auto* otherSamples = block.getChannelPointer (channel + 1);
+                auto otherOne = first.yold[channel + 1];
+                auto otherTwo = second.yold[channel + 1];
+                for (size_t i = 0; i < numSamples; ++i)
+                {
+                    samples[i] = compress (two, compress (one, samples[i], yOne), yTwo);
+                    otherSamples[i] = compress (two, compress (one, otherSamples[i], otherOne), otherTwo);
+                }
+                first.yold[channel + 1] = otherOne;
+                second.yold[channel + 1] = otherTwo;
+            }
+            else
+            {
+                for (size_t i = 0; i < numSamples; ++i)
+                    samples[i] = compress (two, compress (one, samples[i], yOne), yTwo);
+            }
+            first.yold[channel] = yOne;
+            second.yold[channel] = yTwo;
+        }
+    }
 
     // count runs compressed together: the detectors' recursions over a stretch of samples side by
     // side, then for each run the gain law over the stretch and the products

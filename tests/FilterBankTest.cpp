@@ -226,6 +226,47 @@ TEST (FilterBank, BypassedStagePassesInputButKeepsItsState)
             ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i));
 }
 
+// With every stage bypassed the six keep their states running side by side: each stage, switched
+// back in on its own, continues exactly as one that ran in all along on the same input
+TEST (FilterBank, EveryStageBypassedKeepsEachStatesRunning)
+{
+    juce::AudioBuffer<float> input (2, 300);
+    juce::Random random (11);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            input.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+
+    for (int stage = 0; stage < FilterBank::numStages; ++stage)
+    {
+        SCOPED_TRACE (stage);
+        FilterBank atRest, runningAlone;
+        for (auto* bank : { &atRest, &runningAlone })
+        {
+            bank->prepare ({ 48000.0, 300, 2 });
+            bank->updateLowCutoffFilter (120.0f);
+            bank->updateHighCutoffFilter (7000.0f);
+            bank->updateNotchPeakFilter1 (600.0f, FilterBank::peak3, 2.0f, true, false);
+            bank->updateNotchPeakFilter2 (2500.0f, FilterBank::notch2, 3.0f, false, false);
+            for (int s = 0; s < FilterBank::numStages; ++s)
+                bank->bypass[(size_t) s] = true;
+        }
+        runningAlone.bypass[(size_t) stage] = false;
+
+        for (int block = 0; block < 2; ++block)
+        {
+            auto a = input, b = input;
+            atRest.process (a);
+            runningAlone.process (b);
+            // passed through untouched in the first block, then as the stage that ran all along
+            const auto& expected = block == 0 ? input : b;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < input.getNumSamples(); ++i)
+                    ASSERT_EQ (a.getSample (ch, i), expected.getSample (ch, i)) << "block " << block << ", channel " << ch << ", sample " << i;
+            atRest.bypass[(size_t) stage] = false;
+        }
+    }
+}
+
 TEST (FilterBank, ChannelsShareCoefficientsButNotState)
 {
     FilterBank bank;

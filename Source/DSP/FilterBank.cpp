@@ -152,13 +152,66 @@ struct StageCoefficients
     bool bypassed[FilterBank::numStages];
 };
 
+// The six stages while every one is bypassed: each hears the same input and only keeps its state
+// running, so all of them step at once in vector lanes, each lane with its stage's arithmetic.
+struct StagesAtRest
+{
+    using Lanes = float __attribute__ ((vector_size (16))); // four stages a vector, 0-3 and 4-5
+    struct Half
+    {
+        Lanes b0 {}, b1 {}, b2 {}, a1 {}, a2 {}, s1 {}, s2 {};
+
+        forcedinline void step (Lanes in) noexcept
+        {
+            const auto y = b0 * in + s1;
+            s1 = b1 * in - a1 * y + s2;
+            s2 = b2 * in - a2 * y;
+        }
+    };
+    Half low, high;
+
+    StagesAtRest (const StageCoefficients& c, const float* state1, const float* state2) noexcept
+    {
+        for (int k = 0; k < FilterBank::numStages; ++k)
+        {
+            auto& half = k < 4 ? low : high;
+            const int lane = k % 4;
+            half.b0[lane] = c.b0[k];
+            half.b1[lane] = c.b1[k];
+            half.b2[lane] = c.b2[k];
+            half.a1[lane] = c.a1[k];
+            half.a2[lane] = c.a2[k];
+            half.s1[lane] = state1[k];
+            half.s2[lane] = state2[k];
+        }
+    }
+
+    forcedinline void step (float x) noexcept
+    {
+        const Lanes in { x, x, x, x };
+        low.step (in);
+        high.step (in);
+    }
+
+    void store (float* state1, float* state2) const noexcept
+    {
+        for (int k = 0; k < FilterBank::numStages; ++k)
+        {
+            const auto& half = k < 4 ? low : high;
+            state1[k] = half.s1[k % 4];
+            state2[k] = half.s2[k % 4];
+        }
+    }
+};
+
 // One channel through the saturation stage before (a stage cascade: its curves in vector lanes a
 // run at a time, then its DC blocker and blend per sample), the filters before, the bank's six
 // stages and the filters after. Every recursion is its own chain, and the units run skewed (see
 // below), so the processor overlaps them instead of finishing one over the block before the next
 // starts. Each bank stage does exactly the arithmetic of Section::process, each filter that of
-// StateVariableFilter, the saturation stage that of its renderBlock.
-template <bool withStage, int numBefore, int numAfter>
+// StateVariableFilter, the saturation stage that of its renderBlock. While every bank stage is
+// bypassed (bankAtRest), the six are one unit that steps their states in lanes.
+template <bool withStage, int numBefore, int numAfter, bool bankAtRest>
 void runChannel (float* data, int n, const StageCoefficients& coefficients, float* state1, float* state2, const StateVariableFilter::Step* steps,
                  StateVariableFilter::State* states, SaturationStage::CascadeInLoop* stage) noexcept
 {
@@ -166,12 +219,13 @@ void runChannel (float* data, int n, const StageCoefficients& coefficients, floa
     constexpr int numStages = FilterBank::numStages;
     constexpr int numFilters = numBefore + numAfter;
     constexpr std::size_t filterSlots = numFilters > 0 ? (std::size_t) numFilters : 1;
-    constexpr int firstBefore = withStage ? 1 : 0, firstStage = firstBefore + numBefore, firstAfter = firstStage + numStages;
+    constexpr int firstBefore = withStage ? 1 : 0, firstStage = firstBefore + numBefore, firstAfter = firstStage + (bankAtRest ? 1 : numStages);
     constexpr int numUnits = firstAfter + numAfter;
     constexpr int run = 64;
 
     // every coefficient and state as a local, so that they stay in registers
     const auto c = coefficients;
+    StagesAtRest atRest (coefficients, state1, state2);
     float s1[numStages], s2[numStages];
     for (int k = 0; k < numStages; ++k)
     {
@@ -200,6 +254,11 @@ void runChannel (float* data, int n, const StageCoefficients& coefficients, floa
             return cascade.blend (x, curve[sample % run]);
         if (u < firstStage)
             return step[u - firstBefore] (x, z1[u - firstBefore], z2[u - firstBefore]);
+        if (bankAtRest && u == firstStage)
+        {
+            atRest.step (x);
+            return x;
+        }
         if (u < firstAfter)
         {
             const int k = u - firstStage;
@@ -232,11 +291,14 @@ void runChannel (float* data, int n, const StageCoefficients& coefficients, floa
 
     SkewedSteps::run (numUnits, n, stepAt);
 
-    for (int k = 0; k < numStages; ++k)
-    {
-        state1[k] = s1[k];
-        state2[k] = s2[k];
-    }
+    if constexpr (bankAtRest)
+        atRest.store (state1, state2);
+    else
+        for (int k = 0; k < numStages; ++k)
+        {
+            state1[k] = s1[k];
+            state2[k] = s2[k];
+        }
     for (int j = 0; j < numFilters; ++j)
         states[j] = { z1[j], z2[j] };
     if constexpr (withStage)
@@ -246,23 +308,29 @@ void runChannel (float* data, int n, const StageCoefficients& coefficients, floa
 using RunChannel = void (*) (float*, int, const StageCoefficients&, float*, float*, const StateVariableFilter::Step*, StateVariableFilter::State*,
                              SaturationStage::CascadeInLoop*) noexcept;
 
-template <bool withStage, int numBefore>
+template <bool withStage, int numBefore, bool bankAtRest>
 RunChannel runChannelWith (int numAfter) noexcept
 {
     switch (numAfter)
     {
-        case 1: return &runChannel<withStage, numBefore, 1>;
-        case 2: return &runChannel<withStage, numBefore, 2>;
-        default: return &runChannel<withStage, numBefore, 0>;
+        case 1: return &runChannel<withStage, numBefore, 1, bankAtRest>;
+        case 2: return &runChannel<withStage, numBefore, 2, bankAtRest>;
+        default: return &runChannel<withStage, numBefore, 0, bankAtRest>;
     }
 }
 
-template <bool withStage>
+template <bool withStage, bool bankAtRest>
 RunChannel runChannelWith (int numBefore, int numAfter) noexcept
 {
-    return numBefore == 2 ? runChannelWith<withStage, 2> (numAfter)
-         : numBefore == 1 ? runChannelWith<withStage, 1> (numAfter)
-                          : runChannelWith<withStage, 0> (numAfter);
+    return numBefore == 2 ? runChannelWith<withStage, 2, bankAtRest> (numAfter)
+         : numBefore == 1 ? runChannelWith<withStage, 1, bankAtRest> (numAfter)
+                          : runChannelWith<withStage, 0, bankAtRest> (numAfter);
+}
+
+template <bool withStage>
+RunChannel runChannelWith (int numBefore, int numAfter, bool bankAtRest) noexcept
+{
+    return bankAtRest ? runChannelWith<withStage, true> (numBefore, numAfter) : runChannelWith<withStage, false> (numBefore, numAfter);
 }
 } // namespace
 
@@ -329,8 +397,9 @@ void FilterBank::process (juce::AudioBuffer<float>& buffer, const Neighbours& ne
     if (stage != nullptr)
         stageInLoop = stage->startInLoop();
 
-    const auto run = stage != nullptr ? runChannelWith<true> (neighbours.numBefore, neighbours.numAfter)
-                                      : runChannelWith<false> (neighbours.numBefore, neighbours.numAfter);
+    const auto bankAtRest = std::all_of (stages.bypassed, stages.bypassed + numStages, [] (bool b) { return b; });
+    const auto run = stage != nullptr ? runChannelWith<true> (neighbours.numBefore, neighbours.numAfter, bankAtRest)
+                                      : runChannelWith<false> (neighbours.numBefore, neighbours.numAfter, bankAtRest);
 
     for (int ch = 0; ch < channels; ++ch)
     {

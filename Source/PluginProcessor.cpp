@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "DSP/SanitisedCopy.h"
 #include "PluginEditor.h"
 #include "Presets/FactoryPresetSeeder.h"
 #include "Presets/PresetManager.h"
@@ -71,15 +72,11 @@ namespace
 {
 // the host's samples may be non-finite or absurdly loud; either would stick in filter and
 // detector states, so they are silenced or held to +80 dBFS before anything reads them
-void sanitiseInput (juce::AudioBuffer<float>& buffer, int numSamples)
+// the host's samples, sanitised, into a working buffer of numSamples
+void copySanitised (const juce::AudioBuffer<float>& from, int firstChannel, int start, juce::AudioBuffer<float>& to, int numSamples)
 {
-    constexpr float limit = 1.0e4f;
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-    {
-        auto* x = buffer.getWritePointer (ch);
-        for (int i = 0; i < numSamples; ++i)
-            x[i] = std::isfinite (x[i]) ? juce::jlimit (-limit, limit, x[i]) : 0.0f;
-    }
+    for (int ch = 0; ch < to.getNumChannels(); ++ch)
+        SanitisedCopy::copy (from.getReadPointer (firstChannel + ch, start), to.getWritePointer (ch), numSamples);
 }
 
 } // namespace
@@ -323,18 +320,15 @@ void FilterSetVessinAudioProcessor::processChunk (juce::AudioBuffer<float>& buff
     const auto inputs = juce::jmin (getMainInputChannels(), buffer.getNumChannels(), workingBuffer.getNumChannels());
     const auto sideChannels = juce::jlimit (0, juce::jmin (sideChainBuffer.getNumChannels(), juce::jmax (0, buffer.getNumChannels() - inputs)), getSideChainChannels());
 
-    // 2. working copy of the main input, and the side-chain that the envelope followers may read
+    // 2. working copy of the main input, and the side-chain while the envelope followers read it
+    // (silent otherwise, which costs nothing once it has been cleared)
     workingBuffer.setSize (inputs, n, false, false, true);
-    workingBuffer.clear();
-    for (int ch = 0; ch < inputs; ++ch)
-        workingBuffer.copyFrom (ch, 0, buffer, ch, start, n);
-    sanitiseInput (workingBuffer, n);
-
+    copySanitised (buffer, 0, start, workingBuffer, n);
     sideChainBuffer.setSize (sideChannels, n, false, false, true);
-    sideChainBuffer.clear();
-    for (int ch = 0; ch < sideChannels; ++ch)
-        sideChainBuffer.copyFrom (ch, 0, buffer, inputs + ch, start, n);
-    sanitiseInput (sideChainBuffer, n);
+    if (settings.sideChain)
+        copySanitised (buffer, inputs, start, sideChainBuffer, n);
+    else
+        sideChainBuffer.clear();
 
     // 3. the frequency smoothers step once per block
     chain.applyFrequencies (settings);
@@ -343,7 +337,6 @@ void FilterSetVessinAudioProcessor::processChunk (juce::AudioBuffer<float>& buff
 
     // 4. the dry copy, and the wet polarity before the bypass decision
     dryBuffer.setSize (inputs, n, false, false, true);
-    dryBuffer.clear();
     for (int ch = 0; ch < inputs; ++ch)
         dryBuffer.copyFrom (ch, 0, workingBuffer, ch, 0, n);
 

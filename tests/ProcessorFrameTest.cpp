@@ -290,6 +290,7 @@ TEST (ProcessorSideChain, CopiedFromTheChannelsAfterTheMainInput)
     layout.outputBuses.add (juce::AudioChannelSet::stereo());
     ASSERT_TRUE (p.setBusesLayout (layout));
     p.prepareToPlay (44100.0, 64);
+    setValue (p, Param::sideChain, 1.0f);
 
     auto b = noise (3, 64, 9);
     const auto hostSide = b;
@@ -304,4 +305,9 @@ TEST (ProcessorSideChain, CopiedFromTheChannelsAfterTheMainInput)
     // the side-chain channel of the host buffer is left as it was
     for (int i = 0; i < 64; ++i)
         ASSERT_EQ (b.getSample (2, i), hostSide.getSample (2, i));
+
+    // while the followers listen to the input, the side-chain is not copied: it stays silent
+    setValue (p, Param::sideChain, 0.0f);
+    p.processBlock (b, midi);
+    EXPECT_EQ (p.getSideChainBuffer().getMagnitude (0, 0, 64), 0.0f);
 }

@@ -3,10 +3,13 @@
 #include "DSP/AlignmentDelay.h"
 #include "DSP/OutputGain.h"
 #include "DSP/HoldOversampler.h"
+#include "DSP/SanitisedCopy.h"
+#include "DSP/DoubleBits.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -302,3 +305,27 @@ TEST_P (OverSamplingChannels, HoldsEverySampleTwiceAndDecimatesTwoChannelsAtMost
 }
 
 INSTANTIATE_TEST_SUITE_P (Layouts, OverSamplingChannels, testing::Values (1, 2, 3));
+
+// The host's samples as the signal path takes them, in every length the vector builds split
+// differently: finite samples limited to ±1e4 (the sign of zero kept), the rest 0
+TEST (SanitisedCopyBlock, LimitsFiniteSamplesAndZeroesTheRest)
+{
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::pair<float, float>> cases {
+        { 0.25f, 0.25f }, { -0.0f, -0.0f }, { 1.0e-40f, 1.0e-40f }, { 9999.0f, 9999.0f }, { 1.0e4f, 1.0e4f }, { 1.0001e4f, 1.0e4f },
+        { -3.0e38f, -1.0e4f }, { std::numeric_limits<float>::max(), 1.0e4f }, { inf, 0.0f }, { -inf, 0.0f },
+        { std::numeric_limits<float>::quiet_NaN(), 0.0f }, { -std::numeric_limits<float>::quiet_NaN(), 0.0f },
+    };
+    for (const int n : { 1, 7, 16, 37, 300 })
+    {
+        std::vector<float> source ((size_t) n), destination ((size_t) n, 123.0f);
+        for (int i = 0; i < n; ++i)
+            source[(size_t) i] = cases[(size_t) ((i * 5) % (int) cases.size())].first;
+        SanitisedCopy::copy (source.data(), destination.data(), n);
+        for (int i = 0; i < n; ++i)
+        {
+            const auto expected = cases[(size_t) ((i * 5) % (int) cases.size())].second;
+            EXPECT_EQ (DoubleBits::bitsOf (destination[(size_t) i]), DoubleBits::bitsOf (expected)) << "length " << n << ", sample " << i << ": " << source[(size_t) i];
+        }
+    }
+}

@@ -282,8 +282,9 @@ private:
             return rms ? detectWith<true> (x, y, rising) : detectWith<false> (x, y, rising);
         }
 
-        // detect with the kind of level known: both steps of the level are worked out and one is
-        // kept, so the input's choice of coefficient is a select, not a branch to be guessed
+        // detect with the kind of level known, so that loops over many samples test it once. Both
+        // steps of the level are worked out and one is kept (the arithmetic of choosing the
+        // coefficient first): the loops that step several detectors side by side run faster so.
         template <bool squared>
         SampleType detectWith (SampleType x, SampleType& y, bool& rising) const noexcept
         {

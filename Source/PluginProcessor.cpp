@@ -70,9 +70,9 @@ using namespace DerivedSettings;
 //==============================================================================
 namespace
 {
-// the host's samples may be non-finite or absurdly loud; either would stick in filter and
-// detector states, so they are silenced or held to +80 dBFS before anything reads them
-// the host's samples, sanitised, into a working buffer of numSamples
+// The host's samples, numSamples from start, into a working buffer's channels. They may be
+// non-finite or absurdly loud; either would stick in filter and detector states, so they are
+// silenced or held to +80 dBFS as they are copied, before anything reads them.
 void copySanitised (const juce::AudioBuffer<float>& from, int firstChannel, int start, juce::AudioBuffer<float>& to, int numSamples)
 {
     for (int ch = 0; ch < to.getNumChannels(); ++ch)

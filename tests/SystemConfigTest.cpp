@@ -83,15 +83,18 @@ TEST_F (SystemConfigTest, UnreadableFilesGiveNoSizeAndNeverCrash)
     juce::MemoryBlock shortened (good.getData(), good.getSize() - 8);
     juce::MemoryBlock plainText ("{\"windowWidth\":\"900\"}", 21);
 
-    // the framework's JSON reader overflows on numbers of more than 18 digits
+    // the framework's JSON reader overflows on numbers of more than 18 digits and on exponents of
+    // more than 9
     const juce::BlowFish cipher (key.getData(), (int) key.getSize());
     const auto overlongNumber = SystemConfig::encode (R"({"windowWidth":77777777777777777777,"windowHeight":700})", cipher);
+    const auto overlongExponent = SystemConfig::encode (R"({"windowWidth":77777777e777777777777,"windowHeight":700})", cipher);
     const auto overlongInAString = SystemConfig::encode (R"({"windowWidth":"1234567890123456789.5"})", cipher);
     const auto overlongWhenUnescaped = SystemConfig::encode (R"({"windowWidth":"\u0037\u0037\u0037\u0037\u0037\u0037\u0037\u0037\u0037\u0037\u0037\u0037\u0037\u0037\u0037\u0037\u0037\u0037\u0037\u0037"})", cipher);
 
     const std::vector<Case> cases {
         { "another computer's key", good, keyFromText ("another computer") },
         { "a number of 20 digits", overlongNumber, key },
+        { "an exponent of 12 digits", overlongExponent, key },
         { "a number of 19 digits in the size text", overlongInAString, key },
         { "20 digits once the escapes are read", overlongWhenUnescaped, key },
         { "truncated", truncated, key },

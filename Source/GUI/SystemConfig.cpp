@@ -39,11 +39,12 @@ void forEachBlock (juce::MemoryBlock& data, Operation&& operation)
     }
 }
 
-// The framework's JSON reader gathers a number's digits in a 64-bit integer and overflows past 18
-// of them; no size has that many, so a text holding such a run is treated as damaged.
+// The framework's JSON reader gathers a number's digits in a 64-bit integer, which overflows past
+// 18 of them, and its exponent's digits in an int, which overflows past 9; no size needs a run of
+// more than 9, so a text holding one is treated as damaged.
 bool hasOverlongNumber (const juce::String& text)
 {
-    constexpr int longestRun = 18;
+    constexpr int longestRun = 9;
     int run = 0;
 
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)

@@ -4,6 +4,7 @@
 #include "DSP/OutputGain.h"
 #include "DSP/HoldOversampler.h"
 #include "DSP/SanitisedCopy.h"
+#include "DSP/MixAndTrim.h"
 #include "DSP/DoubleBits.h"
 
 #include <gtest/gtest.h>
@@ -328,4 +329,54 @@ TEST (SanitisedCopyBlock, LimitsFiniteSamplesAndZeroesTheRest)
             EXPECT_EQ (DoubleBits::bitsOf (destination[(size_t) i]), DoubleBits::bitsOf (expected)) << "length " << n << ", sample " << i << ": " << source[(size_t) i];
         }
     }
+}
+
+// The one-pass mix and trims give the buffer's own addFrom and applyGain samples bit for bit, in
+// lengths the vector builds split differently, and where the buffer's shortcuts decide the sign
+// of a zero (a buffer marked clear, a gain of 0 or 1)
+TEST (MixAndTrimBlock, GivesTheBuffersOwnSteps)
+{
+    struct Case
+    {
+        const char* name;
+        float addedGain, firstTrim, secondTrim;
+        bool bufferCleared, addedCleared;
+    };
+    const Case cases[] {
+        { "two trims", 0.0017782794f, 0.90157127f, 0.63095737f, false, false },
+        { "one trim", 0.031622775f, 0.92257143f, 1.0f, false, false },
+        { "a gain of 0", 0.0f, 0.5f, 1.0f, false, false },
+        { "a trim of 1", 0.25f, 1.0f, 0.5f, false, false },
+        { "a trim of 0", 0.25f, 0.0f, 0.5f, false, false },
+        { "buffer marked clear", 0.25f, 0.5f, 0.75f, true, false },
+        { "added marked clear", 0.25f, 0.5f, 0.75f, false, true },
+    };
+    for (const auto& c : cases)
+        for (const int n : { 1, 7, 16, 37, 300 })
+        {
+            SCOPED_TRACE (testing::Message() << c.name << ", length " << n);
+            juce::AudioBuffer<float> buffer (2, n), added (2, n);
+            juce::Random random (n);
+            for (auto* b : { &buffer, &added })
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < n; ++i)
+                        b->setSample (ch, i, i % 5 == 0 ? -0.0f : random.nextFloat() * 2.0f - 1.0f);
+            if (c.bufferCleared)
+                buffer.clear();
+            if (c.addedCleared)
+                added.clear();
+
+            auto expected = buffer;
+            if (c.bufferCleared)
+                expected.clear(); // a copy is not marked clear: mark it as the original is
+            for (int ch = 0; ch < 2; ++ch)
+                expected.addFrom (ch, 0, added, ch, 0, n, c.addedGain);
+            expected.applyGain (c.firstTrim);
+            expected.applyGain (c.secondTrim);
+
+            MixAndTrim::process (buffer, added, c.addedGain, c.firstTrim, c.secondTrim);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ (DoubleBits::bitsOf (buffer.getSample (ch, i)), DoubleBits::bitsOf (expected.getSample (ch, i))) << "channel " << ch << ", sample " << i;
+        }
 }

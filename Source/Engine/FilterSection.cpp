@@ -2,6 +2,7 @@
 
 #include "DerivedSettings.h"
 #include "StageRendering.h"
+#include "../DSP/MixAndTrim.h"
 
 using namespace DerivedSettings;
 
@@ -244,12 +245,9 @@ void FilterSection::process (const EngineSettings& s, juce::AudioBuffer<float>& 
         processResonancePeak (buffer, true);
 
     // the resonance branch: a saturated copy added 30 dB down, then a fixed trim
-    const auto n = buffer.getNumSamples();
     resonanceCopy.makeCopyOf (buffer, true);
     StageRendering::stateless ({ &resonanceBranch, &resonanceSaturation }, juce::dsp::AudioBlock<float> (resonanceCopy));
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        buffer.addFrom (ch, 0, resonanceCopy, ch, 0, n, resonanceBranchGain);
-    buffer.applyGain (sectionTrimGain);
+    MixAndTrim::process (buffer, resonanceCopy, resonanceBranchGain, sectionTrimGain);
 }
 
 int FilterSection::slopeFilters (const EngineSettings::CutFilter& cut, bool highCut, StateVariableFilter** filters)

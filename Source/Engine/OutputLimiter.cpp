@@ -1,6 +1,7 @@
 #include "OutputLimiter.h"
 
 #include "DerivedSettings.h"
+#include "../DSP/MixAndTrim.h"
 
 using DerivedSettings::decibelsToGainOrZero;
 
@@ -29,10 +30,7 @@ void OutputLimiter::process (juce::AudioBuffer<float>& buffer, const juce::Audio
 {
     const auto n = buffer.getNumSamples();
 
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        buffer.addFrom (ch, 0, dry, ch, 0, n, dryBleedGain);
-    buffer.applyGain (firstTrimGain);
-    buffer.applyGain (secondTrimGain);
+    MixAndTrim::process (buffer, dry, dryBleedGain, firstTrimGain, secondTrimGain);
 
     {
         juce::dsp::AudioBlock<float> block (buffer);

@@ -53,18 +53,9 @@ ExpectedOutside expectedFor (double x, double y)
     return binaryExponent < 730.0 ? ExpectedOutside::inside : (binaryExponent > 750.0 ? ExpectedOutside::outside : ExpectedOutside::either);
 }
 
-// One build against the library for every pair it is given: the library's bits for the pairs the
-// lanes take, the rest reported as outside.
+// One build against the library for every pair it is given.
 template <bool fused>
-struct Comparison : LibraryComparison
-{
-    void operator() (double x, double y)
-    {
-        bool outside = false;
-        const auto ours = LibraryPow::pow<fused> (x, y, outside);
-        compare (x, y, ours, outside, expectedFor (x, y), std::pow (x, y));
-    }
-};
+using Comparison = PowComparison<double, &LibraryPow::pow<fused>, &expectedFor>;
 
 using Visit = std::function<void (double x)>;
 
@@ -192,17 +183,7 @@ bool sameGain (double a, double b) { return sameBits (a, b) || (std::isnan (a) &
 // the rest. VESSIN_EXHAUSTIVE_POW=1 checks 16 times as many inputs, with 64 random exponents instead of 4.
 TEST (LibraryPow, GivesTheBitsOfTheLibrarysBuildForThisCpu)
 {
-    switch (libraryBuild())
-    {
-        case LibraryBuild::fused:
-            expectTheLibrarysBits<true>();
-            break;
-        case LibraryBuild::separate:
-            expectTheLibrarysBits<false>();
-            break;
-        case LibraryBuild::neither:
-            GTEST_SKIP() << "this C library's pow is neither of the builds the lanes copy";
-    }
+    withTheLibrarysBuild (libraryBuild(), "pow", [] (auto fused) { expectTheLibrarysBits<decltype (fused)::value>(); });
 }
 
 // The separate build checked against the library in a second process whose library runs its

@@ -55,15 +55,7 @@ ExpectedOutside expectedFor (float x, float y)
 
 // One build against the library for every pair it is given.
 template <bool fused>
-struct Comparison : LibraryComparison
-{
-    void operator() (float x, float y)
-    {
-        bool outside = false;
-        const auto ours = LibraryPowf::pow<fused> (x, y, outside);
-        compare (x, y, ours, outside, expectedFor (x, y), std::pow (x, y));
-    }
-};
+using Comparison = PowComparison<float, &LibraryPowf::pow<fused>, &expectedFor>;
 
 // The compressor module's exponents (1/ratio - 1, and a knee's share of it) and exponents of every
 // class; with every float bit pattern in a stride (every one in the exhaustive run) and random
@@ -110,18 +102,11 @@ std::vector<float> levelsAroundTheKnee (int n, unsigned seed)
 // the rest. VESSIN_EXHAUSTIVE_POWF=1 checks every float for each exponent.
 TEST (LibraryPowf, GivesTheBitsOfTheLibrarysBuildForThisCpu)
 {
-    std::string report;
-    switch (libraryBuild())
-    {
-        case LibraryBuild::fused:
-            EXPECT_TRUE (givesTheLibrarysBits<true> (report)) << report;
-            break;
-        case LibraryBuild::separate:
-            EXPECT_TRUE (givesTheLibrarysBits<false> (report)) << report;
-            break;
-        case LibraryBuild::neither:
-            GTEST_SKIP() << "this C library's powf is neither of the builds the lanes copy";
-    }
+    withTheLibrarysBuild (libraryBuild(), "powf", [] (auto fused)
+                          {
+                              std::string report;
+                              EXPECT_TRUE (givesTheLibrarysBits<decltype (fused)::value> (report)) << report;
+                          });
 }
 
 // The separate build against the library in a second process whose library runs its baseline build.

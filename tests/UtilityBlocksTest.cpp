@@ -366,9 +366,7 @@ TEST (MixAndTrimBlock, GivesTheBuffersOwnSteps)
             if (c.addedCleared)
                 added.clear();
 
-            auto expected = buffer;
-            if (c.bufferCleared)
-                expected.clear(); // a copy is not marked clear: mark it as the original is
+            auto expected = buffer; // (a copy of a buffer marked clear is marked clear too)
             for (int ch = 0; ch < 2; ++ch)
                 expected.addFrom (ch, 0, added, ch, 0, n, c.addedGain);
             expected.applyGain (c.firstTrim);

@@ -10,7 +10,7 @@ void mixAndTrim (float* __restrict x, const float* __restrict added, float added
         x[i] = ((x[i] + added[i] * addedGain) * firstTrim) * secondTrim;
 }
 
-// a gain the buffer's own steps would take a shortcut for
+// a gain for which the buffer's own steps take no shortcut
 bool isPlain (float gain) noexcept { return gain != 0.0f && gain != 1.0f; }
 } // namespace
 
@@ -21,7 +21,8 @@ void process (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& 
     const auto n = buffer.getNumSamples();
     jassert (added.getNumChannels() >= buffer.getNumChannels() && added.getNumSamples() >= n);
 
-    if (buffer.hasBeenCleared() || added.hasBeenCleared() || ! isPlain (addedGain) || ! isPlain (firstTrim) || ! (isPlain (secondTrim) || secondTrim == 1.0f))
+    // where the buffer's shortcuts decide (a second trim of 1 is exact in the pass: x·1 = x)
+    if (buffer.hasBeenCleared() || added.hasBeenCleared() || ! isPlain (addedGain) || ! isPlain (firstTrim) || secondTrim == 0.0f)
     {
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
             buffer.addFrom (ch, 0, added, ch, 0, n, addedGain);

@@ -137,6 +137,9 @@ StageCurvesFunction stageCurvesFunction() noexcept
 
 // the clip cascades' builds live in this file only, so that the plug-in binaries do not export
 // their chooser
+// one clip-cascade stage on a sample: x blended with the curve of a·x
+inline float blendClip (float x, float a, float keep) noexcept { return keep * x + clipCurve (a * x); }
+
 VESSIN_DISPATCHED
 void blendClipCascadesInLanes (float* x, int n, const float* amounts, int numStages) noexcept
 {
@@ -145,7 +148,7 @@ void blendClipCascadesInLanes (float* x, int n, const float* amounts, int numSta
         const float a = amounts[k];
         const float keep = 1.0f - a;
         for (int i = 0; i < n; ++i)
-            x[i] = keep * x[i] + clipCurve (a * x[i]);
+            x[i] = blendClip (x[i], a, keep);
     }
 }
 
@@ -160,8 +163,8 @@ void blendClipCascadesInPairs (float* __restrict x, float* __restrict y, int n, 
         const float keep = 1.0f - a;
         for (int i = 0; i < n; ++i)
         {
-            x[i] = keep * x[i] + clipCurve (a * x[i]);
-            y[i] = keep * y[i] + clipCurve (a * y[i]);
+            x[i] = blendClip (x[i], a, keep);
+            y[i] = blendClip (y[i], a, keep);
         }
     }
 }

@@ -4,8 +4,12 @@
 #include "DSP/LibraryKernelChoice.h"
 #include "DSP/VectorDispatch.h"
 
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
 /** Which of its builds the C library runs for a function whose builds a copy takes: the CPU picks
     it, and GLIBC_TUNABLES can mask the CPU's FMA. */
@@ -15,6 +19,24 @@ enum class LibraryBuild
     separate,
     neither
 };
+
+/** Calls check with the build the C library runs here for the function, as std::true_type for its
+    fused build and std::false_type for its separate one; skips the test where it runs neither. */
+template <typename Check>
+void withTheLibrarysBuild (LibraryBuild build, const char* function, Check&& check)
+{
+    switch (build)
+    {
+        case LibraryBuild::fused:
+            check (std::true_type {});
+            break;
+        case LibraryBuild::separate:
+            check (std::false_type {});
+            break;
+        case LibraryBuild::neither:
+            GTEST_SKIP() << "this C library's " << function << " is neither of the builds the lanes copy";
+    }
+}
 
 /** Whether a law that copies a library function should work in lanes here: where the library
     runs the build whose lanes this CPU is given. */
@@ -77,5 +99,18 @@ private:
             std::snprintf (text, sizeof text, "%a to the power %a: %s\n", x, y, what);
             firstDifferences += text;
         }
+    }
+};
+
+/** One build of a copy of the library's pow against std::pow for every pair it is given: copy is
+    the build, expected says which pairs it must take. */
+template <typename Number, Number (*copy) (Number, Number, bool&) noexcept, ExpectedOutside (*expected) (Number, Number)>
+struct PowComparison : LibraryComparison
+{
+    void operator() (Number x, Number y)
+    {
+        bool outside = false;
+        const auto ours = copy (x, y, outside);
+        compare (x, y, ours, outside, expected (x, y), std::pow (x, y));
     }
 };

@@ -304,8 +304,9 @@ void ColourModule::processSaturator (juce::AudioBuffer<float>& buffer)
 {
     if (isStereo (buffer) && splitsMidSide())
     {
+        // the decode takes channel 0 of the component alone, and the clip stages keep no state
         encode (buffer);
-        renderSaturatorStages (juce::dsp::AudioBlock<float> (processedComponent()));
+        renderSaturatorStages (juce::dsp::AudioBlock<float> (processedComponent()).getSingleChannelBlock (0));
         mixMidAndSide (midBuffer, sideBuffer, buffer);
         return;
     }

@@ -110,6 +110,9 @@ TEST_F (PresetBarTest, PatchBeyondTheListSelectsNothing)
 TEST_F (PresetBarTest, ChoosingFromTheMenuLoadsAndRepickingReloads)
 {
     openEditor();
+    // the test runs the editor's watch itself: on a slow run its 30 ms timer would otherwise take
+    // the load between the choice and the first check
+    editor->stopTimer (FilterSetVessinAudioProcessorEditor::sampleRateWatchTimer);
     chooseFromMenu (2);
     EXPECT_FLOAT_EQ (parameter (P::paramMixKnob), 0.1f);
     EXPECT_EQ (bar().getRedDotState(), 0);

@@ -1,6 +1,7 @@
 #include "DSP/ColourModule.h"
 
 #include "DSP/DIEngineLoop.h"
+#include "DSP/StageRendering.h"
 
 #include <tuple>
 #include <utility>
@@ -289,29 +290,18 @@ void ColourModule::processOutputGains (juce::AudioBuffer<float>& buffer)
 }
 
 //==============================================================================
-void ColourModule::renderSaturatorStages (juce::dsp::AudioBlock<float> block)
-{
-    const auto channels = block.getNumChannels();
-    const auto n = block.getNumSamples();
-
-    // the clip cascade keeps no state, so stage A may finish the block before stage B starts
-    for (auto* stage : { &saturationStageA, &saturationStageB })
-        for (size_t ch = 0; ch < channels; ++ch)
-            stage->renderBlock (block.getChannelPointer (ch), (int) n);
-}
-
 void ColourModule::processSaturator (juce::AudioBuffer<float>& buffer)
 {
     if (isStereo (buffer) && splitsMidSide())
     {
         // the decode takes channel 0 of the component alone, and the clip stages keep no state
         encode (buffer);
-        renderSaturatorStages (juce::dsp::AudioBlock<float> (processedComponent()).getSingleChannelBlock (0));
+        StageRendering::stateless ({ &saturationStageA, &saturationStageB }, juce::dsp::AudioBlock<float> (processedComponent()).getSingleChannelBlock (0));
         mixMidAndSide (midBuffer, sideBuffer, buffer);
         return;
     }
 
-    renderSaturatorStages (juce::dsp::AudioBlock<float> (buffer));
+    StageRendering::stateless ({ &saturationStageA, &saturationStageB }, juce::dsp::AudioBlock<float> (buffer));
 }
 
 //==============================================================================

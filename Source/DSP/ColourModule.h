@@ -146,7 +146,6 @@ private:
     void processInputGains (juce::AudioBuffer<float>& buffer);
     void processOutputGains (juce::AudioBuffer<float>& buffer);
     void processSaturator (juce::AudioBuffer<float>& buffer);
-    void renderSaturatorStages (juce::dsp::AudioBlock<float> block);
     void startDIEngine (juce::AudioBuffer<float>& buffer);
     void applyDrift();
 

@@ -1,6 +1,7 @@
 #include "DSP/CompressorModule.h"
 #include "DSP/DecibelWindow.h"
 #include "DSP/GainLawSoftKnee.h"
+#include "DSP/StageRendering.h"
 
 #include <utility>
 
@@ -366,8 +367,7 @@ void CompressorModule::renderClassStage (juce::AudioBuffer<float>& buffer, Class
     if (stage == nullptr)
         return;
 
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        stage->renderBlock (buffer.getWritePointer (ch), buffer.getNumSamples());
+    StageRendering::channelByChannel (*stage, juce::dsp::AudioBlock<float> (buffer));
 }
 
 void CompressorModule::applyLimiterDrift()
@@ -439,8 +439,7 @@ void CompressorModule::process (juce::AudioBuffer<float>& buffer)
 
     const bool vintageColour = settings.vintage;
     auto& colourStage = vintageColour ? vintageStage : modernStage;
-    for (int ch = 0; ch < channels; ++ch)
-        colourStage.renderBlock (main.getWritePointer (ch), n);
+    StageRendering::channelByChannel (colourStage, juce::dsp::AudioBlock<float> (main));
     main.applyGain (vintageColour ? vintageTrim : modernTrim);
 
     applyLimiterDrift();

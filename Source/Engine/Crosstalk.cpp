@@ -1,7 +1,7 @@
 #include "Crosstalk.h"
 
 #include "DerivedSettings.h"
-#include "StageRendering.h"
+#include "../DSP/StageRendering.h"
 
 Crosstalk::Crosstalk()
 {

@@ -1,6 +1,6 @@
 #include "DriveSection.h"
 
-#include "StageRendering.h"
+#include "../DSP/StageRendering.h"
 
 using namespace DerivedSettings;
 

@@ -1,7 +1,7 @@
 #include "FilterSection.h"
 
 #include "DerivedSettings.h"
-#include "StageRendering.h"
+#include "../DSP/StageRendering.h"
 #include "../DSP/MixAndTrim.h"
 
 using namespace DerivedSettings;

@@ -1,6 +1,6 @@
 #include "InputColour.h"
 
-#include "StageRendering.h"
+#include "../DSP/StageRendering.h"
 
 InputColour::InputColour (int numChannels)
     : oversampler (numChannels)

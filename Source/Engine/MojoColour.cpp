@@ -1,7 +1,7 @@
 #include "MojoColour.h"
 
 #include "DerivedSettings.h"
-#include "StageRendering.h"
+#include "../DSP/StageRendering.h"
 
 using namespace DerivedSettings;
 

@@ -1,6 +1,6 @@
 #include "OutputColour.h"
 
-#include "StageRendering.h"
+#include "../DSP/StageRendering.h"
 
 OutputColour::OutputColour (int numChannels)
     : oversampler (numChannels)

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "../DSP/SaturationCurves.h"
-#include "../DSP/SaturationStage.h"
+#include "DSP/SaturationCurves.h"
+#include "DSP/SaturationStage.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <initializer_list>
 
-/** The three ways the engine runs saturation stages over a block. */
+/** The three ways the signal path runs saturation stages over a block. */
 namespace StageRendering
 {
 /** All samples of channel 0, then channel 1, ... through one stage (its state runs on across

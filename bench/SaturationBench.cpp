@@ -49,6 +49,36 @@ void selkRender (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 
+// two stage-cascade stages over the same stereo block, their DC blockers side by side, as the
+// mojo colour runs them; items are samples per channel
+void stageCascadesTogether (benchmark::State& state)
+{
+    SaturationStage first, second;
+    for (auto* stage : { &first, &second })
+    {
+        stage->prepare ({ 48000.0, (juce::uint32) blockSize, 2 });
+        stage->setCascadeMode (SaturationStage::stageCascade);
+    }
+    first.setAmount (0.3f);
+    second.setAmount (0.2f);
+
+    const auto source = makeSine (blockSize);
+    std::vector<float> a[2], b[2];
+    for (auto _ : state)
+    {
+        for (auto* v : { &a[0], &a[1], &b[0], &b[1] })
+            *v = source;
+        float* firstChannels[] = { a[0].data(), a[1].data() };
+        float* secondChannels[] = { b[0].data(), b[1].data() };
+        SaturationStage::renderInterleavedTogether (first, firstChannels, second, secondChannels, 2, blockSize);
+        benchmark::DoNotOptimize (a[0].data());
+        benchmark::DoNotOptimize (b[0].data());
+        benchmark::ClobberMemory();
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+
 // items are output samples; each consumes two input samples
 void decimatorByTwo (benchmark::State& state)
 {
@@ -69,4 +99,5 @@ void decimatorByTwo (benchmark::State& state)
 } // namespace
 
 BENCHMARK (selkRender)->ArgName ("mode")->Arg (0)->Arg (1)->Arg (2);
+BENCHMARK (stageCascadesTogether);
 BENCHMARK (decimatorByTwo);

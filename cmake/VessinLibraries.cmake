@@ -73,6 +73,7 @@ set_source_files_properties(
     "${PROJECT_SOURCE_DIR}/Source/DSP/GainLawSoftKnee.cpp"
     "${PROJECT_SOURCE_DIR}/Source/DSP/SanitisedCopy.cpp"
     "${PROJECT_SOURCE_DIR}/Source/DSP/MixAndTrim.cpp"
+    "${PROJECT_SOURCE_DIR}/Source/DSP/OnePoleLowPassInUnits.cpp"
     PROPERTIES COMPILE_OPTIONS "-ffp-contract=off;-fno-trapping-math;-fno-plt")
 
 # Both end up in the plug-in's shared objects: the same code model and symbol visibility as the

@@ -290,16 +290,15 @@ TEST (FilterBank, ChannelsShareCoefficientsButNotState)
     EXPECT_EQ (wide.getSample (2, 0), 1.0f);
 }
 
-// A saturation stage and the cut filters run inside the bank's loop give the samples and states of
-// running them block after block around it: for every count of filters before and after, a stage
-// cascade, a clip cascade or no stage before them, blocks shorter than the chain of units, and
-// where a filter lacks a state for a channel (then they run on their own)
+// The cut filters run inside the bank's loop give the samples and states of running them block
+// after block around it: for every count of filters before and after, two channels side by side
+// or one alone, blocks shorter than the chain of units, and where a filter lacks a state for a
+// channel (then they run on their own)
 TEST (FilterBank, NeighboursInItsLoopGiveTheSamplesOfRunningThemInTurn)
 {
     struct Setup
     {
         FilterBank bank;
-        SaturationStage stage;
         StateVariableFilter before[2], after[2];
 
         explicit Setup (int filterChannels)
@@ -310,8 +309,6 @@ TEST (FilterBank, NeighboursInItsLoopGiveTheSamplesOfRunningThemInTurn)
             bank.updateNotchPeakFilter1 (700.0f, FilterBank::peak2, 2.0f, true, false);
             bank.updateNotchPeakFilter2 (3000.0f, FilterBank::notch1, 4.0f, false, false);
             bank.bypass[(size_t) FilterBank::bandTwo] = true; // bypassed, but its state keeps running
-            stage.prepare ({ 48000.0, 512, 2 });
-            stage.setAmount (0.3f);
             for (auto& f : before)
             {
                 f.prepare ({ 48000.0, 512, (juce::uint32) filterChannels });
@@ -328,18 +325,15 @@ TEST (FilterBank, NeighboursInItsLoopGiveTheSamplesOfRunningThemInTurn)
         }
     };
 
-    enum class StageBefore { none, stageCascade, clipCascade };
-    for (const auto stageBefore : { StageBefore::none, StageBefore::stageCascade, StageBefore::clipCascade })
+    // two channels go side by side, one alone
+    for (const int bufferChannels : { 2, 1 })
       for (const int filterChannels : { 2, 1 })
         for (int numBefore = 0; numBefore <= 2; ++numBefore)
             for (int numAfter = 0; numAfter <= 2; ++numAfter)
             {
-                SCOPED_TRACE (testing::Message() << numBefore << " before, " << numAfter << " after, filters of " << filterChannels << " channels, stage " << (int) stageBefore);
+                SCOPED_TRACE (testing::Message() << numBefore << " before, " << numAfter << " after, filters of " << filterChannels << " channels, buffer of " << bufferChannels);
                 Setup together (filterChannels), inTurn (filterChannels);
-                for (auto* setup : { &together, &inTurn })
-                    setup->stage.setCascadeMode (stageBefore == StageBefore::clipCascade ? SaturationStage::clipCascade : SaturationStage::stageCascade);
                 FilterBank::Neighbours neighbours;
-                neighbours.stageBefore = stageBefore == StageBefore::none ? nullptr : &together.stage;
                 neighbours.numBefore = numBefore;
                 neighbours.numAfter = numAfter;
                 for (int j = 0; j < 2; ++j)
@@ -351,8 +345,8 @@ TEST (FilterBank, NeighboursInItsLoopGiveTheSamplesOfRunningThemInTurn)
                 juce::Random random (numBefore * 3 + numAfter);
                 for (const int length : { 300, 1, 5, 512 })
                 {
-                    juce::AudioBuffer<float> input (2, length);
-                    for (int ch = 0; ch < 2; ++ch)
+                    juce::AudioBuffer<float> input (bufferChannels, length);
+                    for (int ch = 0; ch < bufferChannels; ++ch)
                         for (int i = 0; i < length; ++i)
                             input.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
 
@@ -361,16 +355,13 @@ TEST (FilterBank, NeighboursInItsLoopGiveTheSamplesOfRunningThemInTurn)
 
                     auto b = input;
                     juce::dsp::AudioBlock<float> block (b);
-                    if (stageBefore != StageBefore::none)
-                        for (int ch = 0; ch < 2; ++ch)
-                            inTurn.stage.renderBlock (b.getWritePointer (ch), length);
                     for (int j = 0; j < numBefore; ++j)
                         inTurn.before[j].process (juce::dsp::ProcessContextReplacing<float> (block));
                     inTurn.bank.process (b);
                     for (int j = 0; j < numAfter; ++j)
                         inTurn.after[j].process (juce::dsp::ProcessContextReplacing<float> (block));
 
-                    for (int ch = 0; ch < 2; ++ch)
+                    for (int ch = 0; ch < bufferChannels; ++ch)
                         for (int i = 0; i < length; ++i)
                             ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "block of " << length << ", channel " << ch << ", sample " << i;
                 }

@@ -170,6 +170,8 @@ struct StagesAtRest
     };
     Half low, high;
 
+    StagesAtRest() noexcept = default;
+
     StagesAtRest (const StageCoefficients& c, const float* state1, const float* state2) noexcept
     {
         for (int k = 0; k < FilterBank::numStages; ++k)
@@ -204,133 +206,130 @@ struct StagesAtRest
     }
 };
 
-// One channel through the saturation stage before (a stage cascade: its curves in vector lanes a
-// run at a time, then its DC blocker and blend per sample), the filters before, the bank's six
-// stages and the filters after. Every recursion is its own chain, and the units run skewed (see
-// below), so the processor overlaps them instead of finishing one over the block before the next
-// starts. Each bank stage does exactly the arithmetic of Section::process, each filter that of
-// StateVariableFilter, the saturation stage that of its renderBlock. While every bank stage is
-// bypassed (bankAtRest), the six are one unit that steps their states in lanes.
-template <bool withStage, int numBefore, int numAfter, bool bankAtRest>
-void runChannel (float* data, int n, const StageCoefficients& coefficients, float* state1, float* state2, const StateVariableFilter::Step* steps,
-                 StateVariableFilter::State* states, SaturationStage::CascadeInLoop* stage) noexcept
+// One or two channels through the filters before, the bank's six stages and the filters after.
+// Every recursion is its own chain, and the units run skewed (see below), so the processor
+// overlaps them instead of finishing one over the block before the next starts; two channels
+// step side by side, which overlaps their chains as well. Each bank stage does exactly the
+// arithmetic of Section::process, each filter that of StateVariableFilter. While every bank stage
+// is bypassed (bankAtRest), the six are one unit that steps their states in lanes.
+template <int numChannels, int numBefore, int numAfter, bool bankAtRest>
+void runChannels (float* const* data, int n, const StageCoefficients& coefficients, float* const* state1, float* const* state2,
+                  const StateVariableFilter::Step* steps, StateVariableFilter::State* const* states) noexcept
 {
-    // the units in signal order: the stage, the filters before, the six stages, the filters after
+    // the units in signal order: the filters before, the six stages, the filters after
     constexpr int numStages = FilterBank::numStages;
     constexpr int numFilters = numBefore + numAfter;
-    constexpr std::size_t filterSlots = numFilters > 0 ? (std::size_t) numFilters : 1;
-    constexpr int firstBefore = withStage ? 1 : 0, firstStage = firstBefore + numBefore, firstAfter = firstStage + (bankAtRest ? 1 : numStages);
+    constexpr std::size_t filterSlots = numFilters > 0 ? (std::size_t) numFilters : 1, channelSlots = (std::size_t) numChannels;
+    constexpr int firstStage = numBefore, firstAfter = firstStage + (bankAtRest ? 1 : numStages);
     constexpr int numUnits = firstAfter + numAfter;
-    constexpr int run = 64;
 
     // every coefficient and state as a local, so that they stay in registers
     const auto c = coefficients;
-    StagesAtRest atRest (coefficients, state1, state2);
-    float s1[numStages], s2[numStages];
-    for (int k = 0; k < numStages; ++k)
-    {
-        s1[k] = state1[k];
-        s2[k] = state2[k];
-    }
+    StagesAtRest atRest[channelSlots];
+    float s1[channelSlots][numStages], s2[channelSlots][numStages];
     StateVariableFilter::Step step[filterSlots];
-    float z1[filterSlots], z2[filterSlots];
+    float z1[channelSlots][filterSlots], z2[channelSlots][filterSlots];
     for (int j = 0; j < numFilters; ++j)
-    {
         step[j] = steps[j];
-        z1[j] = states[j].z1;
-        z2[j] = states[j].z2;
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        atRest[ch] = StagesAtRest (coefficients, state1[ch], state2[ch]);
+        for (int k = 0; k < numStages; ++k)
+        {
+            s1[ch][k] = state1[ch][k];
+            s2[ch][k] = state2[ch][k];
+        }
+        for (int j = 0; j < numFilters; ++j)
+        {
+            z1[ch][j] = states[ch][j].z1;
+            z2[ch][j] = states[ch][j].z2;
+        }
     }
 
-    // the stage's DC blocker as a local, so that its state stays in a register
-    SaturationStage::CascadeInLoop cascade {};
-    if constexpr (withStage)
-        cascade = *stage;
-    float curve[run];
-
-    // one unit on one sample, with the arithmetic it has on its own
-    const auto unit = [&] (int u, float x, int sample) noexcept
+    // one unit on one sample of one channel, with the arithmetic it has on its own
+    const auto unit = [&] (int u, int ch, float x) noexcept
     {
-        if (withStage && u == 0)
-            return cascade.blend (x, curve[sample % run]);
         if (u < firstStage)
-            return step[u - firstBefore] (x, z1[u - firstBefore], z2[u - firstBefore]);
+            return step[u] (x, z1[ch][u], z2[ch][u]);
         if (bankAtRest && u == firstStage)
         {
-            atRest.step (x);
+            atRest[ch].step (x);
             return x;
         }
         if (u < firstAfter)
         {
             const int k = u - firstStage;
-            const auto y = c.b0[k] * x + s1[k];
-            s1[k] = c.b1[k] * x - c.a1[k] * y + s2[k];
-            s2[k] = c.b2[k] * x - c.a2[k] * y;
+            const auto y = c.b0[k] * x + s1[ch][k];
+            s1[ch][k] = c.b1[k] * x - c.a1[k] * y + s2[ch][k];
+            s2[ch][k] = c.b2[k] * x - c.a2[k] * y;
 
             // a bypassed stage keeps its state running but hands its input on unchanged
             return c.bypassed[k] ? x : y;
         }
-        return step[u - firstAfter + numBefore] (x, z1[u - firstAfter + numBefore], z2[u - firstAfter + numBefore]);
+        return step[u - firstAfter + numBefore] (x, z1[ch][u - firstAfter + numBefore], z2[ch][u - firstAfter + numBefore]);
     };
 
     // The units run skewed: at step t unit u takes sample t - u, with what unit u - 1 handed on at
     // step t - 1. The units of one step are then independent of each other, so their recursions
     // overlap however long the path through all of them is. Each sample still meets every unit in
     // order, and every unit meets the samples in order.
-    float carry[(std::size_t) numUnits];
+    float carry[(std::size_t) numUnits][channelSlots];
     const auto stepAt = [&] (int t, bool checked) noexcept
     {
-        if (withStage && t < n && t % run == 0)
-            cascade.curves (data + t, curve, std::min (run, n - t));
-
         SkewedSteps::runUnits<numUnits> (t, n, checked, [&] (int u, int sample)
-                                         { carry[u] = unit (u, u == 0 ? data[sample] : carry[u - 1], sample); });
+                                         {
+                                             for (int ch = 0; ch < numChannels; ++ch)
+                                                 carry[u][ch] = unit (u, ch, u == 0 ? data[ch][sample] : carry[u - 1][ch]);
+                                         });
 
         if (const int done = t - (numUnits - 1); done >= 0 && (! checked || done < n))
-            data[done] = carry[numUnits - 1];
+            for (int ch = 0; ch < numChannels; ++ch)
+                data[ch][done] = carry[numUnits - 1][ch];
     };
 
     SkewedSteps::run (numUnits, n, stepAt);
 
-    if constexpr (bankAtRest)
-        atRest.store (state1, state2);
-    else
-        for (int k = 0; k < numStages; ++k)
-        {
-            state1[k] = s1[k];
-            state2[k] = s2[k];
-        }
-    for (int j = 0; j < numFilters; ++j)
-        states[j] = { z1[j], z2[j] };
-    if constexpr (withStage)
-        *stage = cascade;
-}
-
-using RunChannel = void (*) (float*, int, const StageCoefficients&, float*, float*, const StateVariableFilter::Step*, StateVariableFilter::State*,
-                             SaturationStage::CascadeInLoop*) noexcept;
-
-template <bool withStage, int numBefore, bool bankAtRest>
-RunChannel runChannelWith (int numAfter) noexcept
-{
-    switch (numAfter)
+    for (int ch = 0; ch < numChannels; ++ch)
     {
-        case 1: return &runChannel<withStage, numBefore, 1, bankAtRest>;
-        case 2: return &runChannel<withStage, numBefore, 2, bankAtRest>;
-        default: return &runChannel<withStage, numBefore, 0, bankAtRest>;
+        if constexpr (bankAtRest)
+            atRest[ch].store (state1[ch], state2[ch]);
+        else
+            for (int k = 0; k < numStages; ++k)
+            {
+                state1[ch][k] = s1[ch][k];
+                state2[ch][k] = s2[ch][k];
+            }
+        for (int j = 0; j < numFilters; ++j)
+            states[ch][j] = { z1[ch][j], z2[ch][j] };
     }
 }
 
-template <bool withStage, bool bankAtRest>
-RunChannel runChannelWith (int numBefore, int numAfter) noexcept
+using RunChannels = void (*) (float* const*, int, const StageCoefficients&, float* const*, float* const*, const StateVariableFilter::Step*,
+                              StateVariableFilter::State* const*) noexcept;
+
+template <int numChannels, int numBefore, bool bankAtRest>
+RunChannels runChannelsWith (int numAfter) noexcept
 {
-    return numBefore == 2 ? runChannelWith<withStage, 2, bankAtRest> (numAfter)
-         : numBefore == 1 ? runChannelWith<withStage, 1, bankAtRest> (numAfter)
-                          : runChannelWith<withStage, 0, bankAtRest> (numAfter);
+    switch (numAfter)
+    {
+        case 1: return &runChannels<numChannels, numBefore, 1, bankAtRest>;
+        case 2: return &runChannels<numChannels, numBefore, 2, bankAtRest>;
+        default: return &runChannels<numChannels, numBefore, 0, bankAtRest>;
+    }
 }
 
-template <bool withStage>
-RunChannel runChannelWith (int numBefore, int numAfter, bool bankAtRest) noexcept
+template <int numChannels, bool bankAtRest>
+RunChannels runChannelsWith (int numBefore, int numAfter) noexcept
 {
-    return bankAtRest ? runChannelWith<withStage, true> (numBefore, numAfter) : runChannelWith<withStage, false> (numBefore, numAfter);
+    return numBefore == 2 ? runChannelsWith<numChannels, 2, bankAtRest> (numAfter)
+         : numBefore == 1 ? runChannelsWith<numChannels, 1, bankAtRest> (numAfter)
+                          : runChannelsWith<numChannels, 0, bankAtRest> (numAfter);
+}
+
+template <int numChannels>
+RunChannels runChannelsWith (int numBefore, int numAfter, bool bankAtRest) noexcept
+{
+    return bankAtRest ? runChannelsWith<numChannels, true> (numBefore, numAfter) : runChannelsWith<numChannels, false> (numBefore, numAfter);
 }
 } // namespace
 
@@ -354,12 +353,8 @@ void FilterBank::process (juce::AudioBuffer<float>& buffer, const Neighbours& ne
 
     // neighbours that would filter channels the bank does not run (or lack a state for one) run on their own
     const auto fitsTheBank = [&] (const StateVariableFilter* f) { return (int) f->getNumChannels() >= buffer.getNumChannels() && channels == buffer.getNumChannels(); };
-    if (! std::all_of (filters, filters + numFilters, fitsTheBank) || (neighbours.stageBefore != nullptr && channels != buffer.getNumChannels()))
+    if (! std::all_of (filters, filters + numFilters, fitsTheBank))
     {
-        if (neighbours.stageBefore != nullptr)
-            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-                neighbours.stageBefore->renderBlock (buffer.getWritePointer (ch), n);
-
         juce::dsp::AudioBlock<float> block (buffer);
         for (int j = 0; j < neighbours.numBefore; ++j)
             neighbours.before[j]->process (juce::dsp::ProcessContextReplacing<float> (block));
@@ -385,46 +380,47 @@ void FilterBank::process (juce::AudioBuffer<float>& buffer, const Neighbours& ne
     for (int j = 0; j < numFilters; ++j)
         steps[j] = filters[j]->getStep();
 
-    // a stage that is off or keeps no state is rendered on its own first
-    auto* stage = neighbours.stageBefore;
-    if (stage != nullptr && ! stage->rendersStageCascade())
-    {
-        for (int ch = 0; ch < channels; ++ch)
-            stage->renderBlock (buffer.getWritePointer (ch), n);
-        stage = nullptr;
-    }
-    SaturationStage::CascadeInLoop stageInLoop {};
-    if (stage != nullptr)
-        stageInLoop = stage->startInLoop();
-
+    // the channels in pairs, whose recursions fill each other's waits
     const auto bankAtRest = std::all_of (stages.bypassed, stages.bypassed + numStages, [] (bool b) { return b; });
-    const auto run = stage != nullptr ? runChannelWith<true> (neighbours.numBefore, neighbours.numAfter, bankAtRest)
-                                      : runChannelWith<false> (neighbours.numBefore, neighbours.numAfter, bankAtRest);
+    const auto runPair = runChannelsWith<2> (neighbours.numBefore, neighbours.numAfter, bankAtRest);
+    const auto runOne = runChannelsWith<1> (neighbours.numBefore, neighbours.numAfter, bankAtRest);
 
-    for (int ch = 0; ch < channels; ++ch)
+    for (int ch = 0; ch < channels; ch += 2)
     {
-        float s1[numStages], s2[numStages];
-        for (size_t k = 0; k < (size_t) numStages; ++k)
+        const int count = juce::jmin (2, channels - ch);
+        float* data[2];
+        float s1[2][numStages], s2[2][numStages];
+        float* state1[2] = { s1[0], s1[1] };
+        float* state2[2] = { s2[0], s2[1] };
+        StateVariableFilter::State filterStates[2][4];
+        StateVariableFilter::State* states[2] = { filterStates[0], filterStates[1] };
+        for (int i = 0; i < count; ++i)
         {
-            s1[k] = sections[k].state[(size_t) ch][0];
-            s2[k] = sections[k].state[(size_t) ch][1];
+            const auto channel = (size_t) (ch + i);
+            data[i] = buffer.getWritePointer (ch + i);
+            for (size_t k = 0; k < (size_t) numStages; ++k)
+            {
+                s1[i][k] = sections[k].state[channel][0];
+                s2[i][k] = sections[k].state[channel][1];
+            }
+            for (int j = 0; j < numFilters; ++j)
+                filterStates[i][j] = filters[j]->getState (channel);
         }
-        StateVariableFilter::State states[4];
-        for (int j = 0; j < numFilters; ++j)
-            states[j] = filters[j]->getState ((size_t) ch);
 
-        run (buffer.getWritePointer (ch), n, stages, s1, s2, steps, states, &stageInLoop);
+        (count == 2 ? runPair : runOne) (data, n, stages, state1, state2, steps, states);
 
-        for (size_t k = 0; k < (size_t) numStages; ++k)
-            sections[k].state[(size_t) ch] = { s1[k], s2[k] };
-        for (int j = 0; j < numFilters; ++j)
-            filters[j]->setState ((size_t) ch, states[j]);
+        for (int i = 0; i < count; ++i)
+        {
+            const auto channel = (size_t) (ch + i);
+            for (size_t k = 0; k < (size_t) numStages; ++k)
+                sections[k].state[channel] = { s1[i][k], s2[i][k] };
+            for (int j = 0; j < numFilters; ++j)
+                filters[j]->setState (channel, filterStates[i][j]);
+        }
     }
 
     for (int j = 0; j < numFilters; ++j)
         filters[j]->finishBlock();
-    if (stage != nullptr)
-        stage->finishInLoop (stageInLoop);
 }
 
 std::array<float, 5> FilterBank::getCoefficients (int stage) const noexcept

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "DSP/SaturationStage.h"
 #include "DSP/StateVariableFilter.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -76,22 +75,19 @@ public:
     /** Runs the six stages in order over the buffer, in place. */
     void process (juce::AudioBuffer<float>& buffer) noexcept;
 
-    /** What runs just before the bank and just after it: the slopes of the cut filters, and
-        before them a saturation stage (the input colour). */
+    /** What runs just before the bank and just after it: the slopes of the cut filters. */
     struct Neighbours
     {
-        SaturationStage* stageBefore = nullptr;
         StateVariableFilter* before[2] {};
         int numBefore = 0;
         StateVariableFilter* after[2] {};
         int numAfter = 0;
     };
 
-    /** The stage before (rendered channel after channel, its state running on across them), the
-        filters before, process, then the filters after, with the same samples as running them
-        block after block; each sample goes through all of them in turn, so that all their
-        recursions overlap. The filters must be prepared for the buffer's channels (otherwise
-        everything runs block after block). */
+    /** The filters before, process, then the filters after, with the same samples as running
+        them block after block; each sample goes through all of them in turn, and two channels go
+        side by side, so that all their recursions overlap. The filters must be prepared for the
+        buffer's channels (otherwise everything runs block after block). */
     void process (juce::AudioBuffer<float>& buffer, const Neighbours& neighbours) noexcept;
 
     /** The frequency last passed to a band's update. */

@@ -1,5 +1,6 @@
 #include "DSP/SaturationStage.h"
 
+#include "DSP/OnePoleLowPassInUnits.h"
 #include "DSP/SaturationCurves.h"
 
 #include <cmath>
@@ -12,6 +13,42 @@ const float kAltGainCompensate = std::pow (10.0f, 0.2f);
 // the stage cascade's curve is worked out for this many samples at a time, then DC-blocked in order
 constexpr int curveChunk = 64;
 constexpr int maxInterleavedChannels = 8;
+
+// Stage-cascade stages, each over its own channels: the curves a run at a time in vector lanes,
+// then the stages' DC blockers side by side over the run (each visiting its channels' samples
+// interleaved), then the blends.
+void renderCascades (SaturationStage::CascadeInLoop* stages, float* const* const* channels, int numStages, int numChannels, int n) noexcept
+{
+    constexpr int maxStages = OnePoleLowPassInUnits::maxFilters;
+    jassert (numStages <= maxStages && numChannels <= maxInterleavedChannels);
+    float curve[maxStages][maxInterleavedChannels][curveChunk], state[maxStages][maxInterleavedChannels][curveChunk];
+    float* curves[maxStages][maxInterleavedChannels];
+    float* states[maxStages][maxInterleavedChannels];
+    OnePoleLowPassInUnits::Run runs[maxStages];
+    for (int s = 0; s < numStages; ++s)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            curves[s][ch] = curve[s][ch];
+            states[s][ch] = state[s][ch];
+        }
+        runs[s] = { &stages[s].dcBlocker, curves[s], states[s] };
+    }
+
+    for (int start = 0; start < n; start += curveChunk)
+    {
+        const auto count = std::min (curveChunk, n - start);
+        for (int s = 0; s < numStages; ++s)
+            for (int ch = 0; ch < numChannels; ++ch)
+                stages[s].curves (channels[s][ch] + start, curve[s][ch], count);
+
+        OnePoleLowPassInUnits::run (runs, numStages, numChannels, count);
+
+        for (int s = 0; s < numStages; ++s)
+            for (int ch = 0; ch < numChannels; ++ch)
+                stages[s].blendWithStates (channels[s][ch] + start, curve[s][ch], state[s][ch], count);
+    }
+}
 } // namespace
 
 const SaturationStage::RenderFunction SaturationStage::renderFunctions[2] = { &SaturationStage::cleanRender, &SaturationStage::satRender };
@@ -73,16 +110,8 @@ void SaturationStage::renderBlock (float* x, int n) noexcept
     }
 
     auto inLoop = startInLoop();
-    float curve[curveChunk];
-    for (int start = 0; start < n; start += curveChunk)
-    {
-        const auto count = std::min (curveChunk, n - start);
-        auto* run = x + start;
-        inLoop.curves (run, curve, count);
-
-        for (int i = 0; i < count; ++i)
-            run[i] = inLoop.blend (run[i], curve[i]);
-    }
+    float* const* channels[] = { &x };
+    renderCascades (&inLoop, channels, 1, 1, n);
     finishInLoop (inLoop);
 }
 
@@ -121,21 +150,7 @@ void SaturationStage::renderInterleaved (float* const* channels, int numChannels
 
     // the curves of every channel first, then the one DC blocker visits the samples interleaved
     auto inLoop = startInLoop();
-    float curve[maxInterleavedChannels][curveChunk];
-
-    for (int start = 0; start < n; start += curveChunk)
-    {
-        const auto count = std::min (curveChunk, n - start);
-        for (int ch = 0; ch < numChannels; ++ch)
-            inLoop.curves (channels[ch] + start, curve[ch], count);
-
-        for (int i = 0; i < count; ++i)
-            for (int ch = 0; ch < numChannels; ++ch)
-            {
-                auto& sample = channels[ch][start + i];
-                sample = inLoop.blend (sample, curve[ch][i]);
-            }
-    }
+    renderCascades (&inLoop, &channels, 1, numChannels, n);
     finishInLoop (inLoop);
 }
 
@@ -148,31 +163,18 @@ void SaturationStage::renderInterleavedTogether (SaturationStage& first, float* 
         return;
     }
 
-    // the two DC blockers are independent: stepping them in one loop lets their recursions overlap
-    auto one = first.startInLoop();
-    auto two = second.startInLoop();
-    float firstCurve[maxInterleavedChannels][curveChunk], secondCurve[maxInterleavedChannels][curveChunk];
+    // the two DC blockers are independent: stepped side by side, their recursions overlap
+    CascadeInLoop stages[] = { first.startInLoop(), second.startInLoop() };
+    float* const* channels[] = { firstChannels, secondChannels };
+    renderCascades (stages, channels, 2, numChannels, n);
+    first.finishInLoop (stages[0]);
+    second.finishInLoop (stages[1]);
+}
 
-    for (int start = 0; start < n; start += curveChunk)
-    {
-        const auto count = std::min (curveChunk, n - start);
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            one.curves (firstChannels[ch] + start, firstCurve[ch], count);
-            two.curves (secondChannels[ch] + start, secondCurve[ch], count);
-        }
-
-        for (int i = 0; i < count; ++i)
-            for (int ch = 0; ch < numChannels; ++ch)
-            {
-                auto& x = firstChannels[ch][start + i];
-                x = one.blend (x, firstCurve[ch][i]);
-                auto& y = secondChannels[ch][start + i];
-                y = two.blend (y, secondCurve[ch][i]);
-            }
-    }
-    first.finishInLoop (one);
-    second.finishInLoop (two);
+void SaturationStage::CascadeInLoop::blendWithStates (float* x, const float* curve, const float* states, int n) const noexcept
+{
+    for (int i = 0; i < n; ++i)
+        x[i] = keep * x[i] + (curve[i] - states[i]) * gain;
 }
 
 float SaturationStage::blockDC (float d) noexcept

@@ -130,6 +130,10 @@ public:
         /** x := (1 - amount)·x + (curve - DC)·gain, stepping the DC blocker. */
         float blend (float x, float curve) noexcept { return keep * x + removeDC (dcBlocker, curve, gain); }
 
+        /** blend on a run of samples whose DC-blocker states are already known (the blocker
+            itself is not stepped). */
+        void blendWithStates (float* samples, const float* curve, const float* states, int numSamples) const noexcept;
+
         /** The stage cascade's last step: the DC blocker's output subtracted, then the gain. */
         static float removeDC (OnePoleLowPass& dc, float curve, float gain) noexcept
         {

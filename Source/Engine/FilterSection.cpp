@@ -222,18 +222,16 @@ void FilterSection::updateHighCutPeak (float frequency, const EngineSettings& s)
 //==============================================================================
 void FilterSection::process (const EngineSettings& s, juce::AudioBuffer<float>& buffer, SaturationStage* stageBefore)
 {
-    // the stage and the slopes of 12 and 24 dB run in the bank's loop, the resonance peak of 18 dB
-    // on its own
+    if (stageBefore != nullptr)
+        StageRendering::channelByChannel (*stageBefore, juce::dsp::AudioBlock<float> (buffer));
+
+    // the slopes of 12 and 24 dB run in the bank's loop, the resonance peak of 18 dB on its own
     FilterBank::Neighbours neighbours;
-    neighbours.stageBefore = stageBefore;
     neighbours.numBefore = slopeFilters (s.lowCut, false, neighbours.before);
     neighbours.numAfter = slopeFilters (s.highCut, true, neighbours.after);
 
     if (neighbours.numBefore < 0)
     {
-        if (stageBefore != nullptr)
-            StageRendering::channelByChannel (*stageBefore, juce::dsp::AudioBlock<float> (buffer));
-        neighbours.stageBefore = nullptr;
         processResonancePeak (buffer, false);
         neighbours.numBefore = 0;
     }

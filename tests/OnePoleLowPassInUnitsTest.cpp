@@ -1,0 +1,126 @@
+#include "DSP/OnePoleLowPassInUnits.h"
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <vector>
+
+namespace
+{
+// the saturation stage's coefficient at a sample rate: a pole at 0.5 Hz
+float poleAt (double sampleRate) { return (float) std::exp (-2.0 * 3.141592653589793238 * 0.5 / sampleRate); }
+
+bool sameBits (float a, float b)
+{
+    std::uint32_t x, y;
+    std::memcpy (&x, &a, sizeof x);
+    std::memcpy (&y, &b, sizeof y);
+    return x == y;
+}
+
+struct Case
+{
+    const char* name;
+    float coefficient;
+    float startState;
+    std::function<float (int, int)> input; // (sample, channel)
+};
+
+// what the low-pass gives sample after sample, channels interleaved
+std::vector<std::vector<float>> reference (const Case& c, int numChannels, int n)
+{
+    OnePoleLowPass filter;
+    filter.setCoefficient (c.coefficient);
+    filter.setState (c.startState);
+    std::vector<std::vector<float>> states ((size_t) numChannels, std::vector<float> ((size_t) n));
+    for (int i = 0; i < n; ++i)
+        for (int ch = 0; ch < numChannels; ++ch)
+            states[(size_t) ch][(size_t) i] = filter.processSample (c.input (i, ch));
+    return states;
+}
+} // namespace
+
+// Every state is the float step's, bit for bit: where the whole-unit steps hold (curves like the
+// stage cascade's around its resting level), where they cannot (the state crossing binades and
+// zero, inputs half-way between units, not-a-number and infinite inputs), and where no run in
+// units can start (a zero state, a coefficient below 0.5); one and two channels, one and two
+// filters side by side, runs shorter and longer than a pass.
+TEST (OnePoleLowPassInUnits, GivesTheFloatStepsStatesBitForBit)
+{
+    juce::Random random (11);
+    std::vector<float> noise (4096);
+    for (auto& v : noise)
+        v = random.nextFloat() * 2.0f - 1.0f;
+    const auto noiseAt = [&noise] (int i, int ch) { return noise[(size_t) (i * 2 + ch) % noise.size()]; };
+
+    const Case cases[] = {
+        { "curves at rest, 48 kHz", poleAt (48000.0), -0.2590427f, [&] (int i, int ch) { return -0.259f + 0.05f * noiseAt (i, ch); } },
+        { "loud curves, 44.1 kHz", poleAt (44100.0), -0.2590427f, [&] (int i, int ch) { return 0.8f + 1.1f * noiseAt (i, ch); } },
+        { "loud low sine, 96 kHz", poleAt (96000.0), 0.3f, [] (int i, int ch) { return 1.9f * (float) std::sin (0.002 * i + ch); } },
+        { "low rate, fast pole", poleAt (8000.0), 1.0e-3f, [&] (int i, int ch) { return noiseAt (i, ch); } },
+        { "state through zero", 0.5f, 0.3f, [] (int, int) { return -0.25f; } },
+        { "state at a binade's edge", poleAt (48000.0), 0.25f, [] (int i, int) { return i % 2 == 0 ? 0.25f : 0.2500001f; } },
+        { "inputs half-way between units", 0.75f, 0.5f, [] (int i, int) { return (float) (i % 5) * 0x1p-24f; } },
+        { "not a number and infinity", poleAt (48000.0), -0.2590427f,
+          [&] (int i, int ch) { return i == 100 ? std::numeric_limits<float>::quiet_NaN() : (i == 200 + ch ? std::numeric_limits<float>::infinity() : noiseAt (i, ch)); } },
+        { "huge inputs", poleAt (48000.0), -0.2590427f, [&] (int i, int ch) { return i == 50 ? 1.0e30f : noiseAt (i, ch); } },
+        { "zero state", poleAt (48000.0), 0.0f, [&] (int i, int ch) { return noiseAt (i, ch); } },
+        { "coefficient below one half", 0.3f, 0.7f, [&] (int i, int ch) { return noiseAt (i, ch); } },
+    };
+
+    for (const auto& c : cases)
+        for (const int numChannels : { 1, 2, 3 })
+            for (const int n : { 1, 7, 256, 300, 1000 })
+            {
+                SCOPED_TRACE (testing::Message() << c.name << ", " << numChannels << " channels, " << n << " samples");
+                const auto expected = reference (c, numChannels, n);
+
+                // the case's filter beside one that starts elsewhere on other inputs
+                OnePoleLowPass filters[2];
+                filters[0].setCoefficient (c.coefficient);
+                filters[0].setState (c.startState);
+                filters[1].setCoefficient (poleAt (48000.0));
+                filters[1].setState (-0.26f);
+
+                std::vector<std::vector<float>> inputs[2], states[2];
+                std::vector<const float*> inputPointers[2];
+                std::vector<float*> statePointers[2];
+                for (int f = 0; f < 2; ++f)
+                    for (int ch = 0; ch < numChannels; ++ch)
+                    {
+                        inputs[f].emplace_back ((size_t) n);
+                        for (int i = 0; i < n; ++i)
+                            inputs[f].back()[(size_t) i] = f == 0 ? c.input (i, ch) : -0.26f + 0.3f * noiseAt (i + 7, ch);
+                        states[f].emplace_back ((size_t) n, 0.0f);
+                    }
+                for (int f = 0; f < 2; ++f)
+                    for (int ch = 0; ch < numChannels; ++ch)
+                    {
+                        inputPointers[f].push_back (inputs[f][(size_t) ch].data());
+                        statePointers[f].push_back (states[f][(size_t) ch].data());
+                    }
+
+                const OnePoleLowPassInUnits::Run runs[] = { { &filters[0], inputPointers[0].data(), statePointers[0].data() },
+                                                            { &filters[1], inputPointers[1].data(), statePointers[1].data() } };
+                OnePoleLowPassInUnits::run (runs, 2, numChannels, n);
+
+                for (int ch = 0; ch < numChannels; ++ch)
+                    for (int i = 0; i < n; ++i)
+                        ASSERT_TRUE (sameBits (states[0][(size_t) ch][(size_t) i], expected[(size_t) ch][(size_t) i]))
+                            << "channel " << ch << ", sample " << i << ": " << states[0][(size_t) ch][(size_t) i] << " against " << expected[(size_t) ch][(size_t) i];
+                EXPECT_TRUE (sameBits (filters[0].getState(), expected[(size_t) numChannels - 1][(size_t) n - 1]));
+
+                // the second filter alone gives what it gave beside the first
+                OnePoleLowPass alone;
+                alone.setCoefficient (poleAt (48000.0));
+                alone.setState (-0.26f);
+                for (int i = 0; i < n; ++i)
+                    for (int ch = 0; ch < numChannels; ++ch)
+                        ASSERT_TRUE (sameBits (alone.processSample (inputs[1][(size_t) ch][(size_t) i]), states[1][(size_t) ch][(size_t) i]));
+            }
+}

@@ -168,7 +168,7 @@ public:
 
     /** Three biased sine passes with even powers (asymmetric, even harmonics), DC removed by
         the stage's one-pole low-pass at 0.5 Hz, then +4 dB. Updates the DC-blocker state. The
-        sines are SaturationCurves::sine, within two units in the last place of the library's. */
+        sines are the C library's (SaturationCurves::stageCurve). */
     float satStageCascade (float v);
 
     /** The DC blocker used by the stage cascade. */

@@ -1,9 +1,11 @@
 #include "DSP/OnePoleLowPassInUnits.h"
+#include "DSP/DoubleBits.h"
 #include "DSP/VectorDispatch.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace
 {
@@ -33,18 +35,19 @@ UnitsRun unitsRunFor (const OnePoleLowPass& filter) noexcept
     UnitsRun r;
     // b in [0.5, 1) is a whole number of 2^-24; a state that is zero, tiny or not finite has no
     // binade worth counting in
-    if (! (b >= 0.5f && b < 1.0f) || ! std::isnormal (z) || std::abs (z) < 0x1p-100f)
+    if (! (b >= 0.5f && b < 1.0f) || ! (std::abs (z) >= 0x1p-100f && std::abs (z) <= std::numeric_limits<float>::max()))
         return r;
 
-    int exponent = 0;
-    const auto mantissa = std::frexp (std::abs (z), &exponent); // |z| = mantissa·2^exponent, mantissa in [0.5, 1)
+    // |z| = K·2^(e - 150) with K = the significand with its leading bit, e the biased exponent
+    const auto bits = DoubleBits::bitsOf (std::abs (z));
+    const auto e = (int) (bits >> 23);
     const auto sign = z < 0.0f ? -1.0 : 1.0;
     r.usable = true;
-    r.coefficient = (std::uint32_t) std::ldexp (b, 24);
-    r.start = (std::int32_t) std::ldexp (mantissa, 24);
+    r.coefficient = (DoubleBits::bitsOf (b) & 0x7fffffu) | 0x800000u;
+    r.start = (std::int32_t) ((bits & 0x7fffffu) | 0x800000u);
     r.oneMinusB = 1.0 - (double) b;
-    r.inputScale = sign * std::ldexp (1.0, 24 - exponent);
-    r.unit = (float) (sign * std::ldexp (1.0, exponent - 24));
+    r.inputScale = sign * DoubleBits::fromBits ((std::uint64_t) (1023 + 150 - e) << 52);
+    r.unit = (float) (sign * DoubleBits::fromBits ((std::uint64_t) (1023 + e - 150) << 52));
     return r;
 }
 

@@ -26,8 +26,14 @@ public:
     /** Runs one sample through the filter and returns the new state. */
     float processSample (float x) noexcept
     {
-        z = static_cast<float> ((1.0 - static_cast<double> (b)) * static_cast<double> (x) + static_cast<double> (b * z));
+        z = step (b, z, x);
         return z;
+    }
+
+    /** The state after input x from state z with pole b, without a filter. */
+    static float step (float b, float z, float x) noexcept
+    {
+        return static_cast<float> ((1.0 - static_cast<double> (b)) * static_cast<double> (x) + static_cast<double> (b * z));
     }
 
 private:

@@ -65,25 +65,21 @@ __attribute__ ((always_inline)) inline void inputUnits (const float* input, std:
     }
 }
 
-// OnePoleLowPass::processSample's arithmetic on input x from state z
-__attribute__ ((always_inline)) inline float floatStep (float x, float z, float b, double oneMinusB) noexcept
-{
-    return static_cast<float> (oneMinusB * static_cast<double> (x) + static_cast<double> (b * z));
-}
-
 // Where the states first differ from the float step on the state before them, as an index into
 // the interleaved order (sample i of channel ch is i·numChannels + ch); numChannels·n if nowhere.
 template <int numChannels>
-__attribute__ ((always_inline)) inline int firstDifference (float b, double oneMinusB, float initial, const float* const* inputs, const float* const* states, int n) noexcept
+__attribute__ ((always_inline)) inline int firstDifference (float b, float initial, const float* const* inputs, const float* const* states, int n) noexcept
 {
+    const auto floatStep = [b] (float x, float z) { return OnePoleLowPass::step (b, z, x); };
+
     // the state before channel ch's sample i is the previous channel's, or the last channel's at
     // sample i - 1
-    int differs = (int) ! (floatStep (inputs[0][0], initial, b, oneMinusB) == states[0][0]);
+    int differs = (int) ! (floatStep (inputs[0][0], initial) == states[0][0]);
     for (int i = 1; i < n; ++i)
-        differs |= (int) ! (floatStep (inputs[0][i], states[numChannels - 1][i - 1], b, oneMinusB) == states[0][i]);
+        differs |= (int) ! (floatStep (inputs[0][i], states[numChannels - 1][i - 1]) == states[0][i]);
     for (int ch = 1; ch < numChannels; ++ch)
         for (int i = 0; i < n; ++i)
-            differs |= (int) ! (floatStep (inputs[ch][i], states[ch - 1][i], b, oneMinusB) == states[ch][i]);
+            differs |= (int) ! (floatStep (inputs[ch][i], states[ch - 1][i]) == states[ch][i]);
     if (differs == 0)
         return numChannels * n;
 
@@ -91,11 +87,21 @@ __attribute__ ((always_inline)) inline int firstDifference (float b, double oneM
     for (int at = 0; at < numChannels * n; ++at)
     {
         const int i = at / numChannels, ch = at % numChannels;
-        if (! (floatStep (inputs[ch][i], previous, b, oneMinusB) == states[ch][i]))
+        if (! (floatStep (inputs[ch][i], previous) == states[ch][i]))
             return at;
         previous = states[ch][i];
     }
     return numChannels * n;
+}
+
+// the filter's own float steps over its run from the input at index `from` of the interleaved order on
+inline void stepInFloats (const Run& run, int numChannels, int from, int n) noexcept
+{
+    for (int at = from; at < numChannels * n; ++at)
+    {
+        const int i = at / numChannels, ch = at % numChannels;
+        run.states[ch][i] = run.filter->processSample (run.inputs[ch][i]);
+    }
 }
 
 // the recursion in whole units, the filters side by side; units[f][ch] holds the inputs' units
@@ -136,9 +142,7 @@ __attribute__ ((always_inline)) inline void runInUnitsWith (const Run* runs, int
         if (! r.usable)
         {
             // a state that cannot be counted in units: the float steps from the start
-            for (int i = 0; i < n; ++i)
-                for (int ch = 0; ch < numChannels; ++ch)
-                    run.states[ch][i] = run.filter->processSample (run.inputs[ch][i]);
+            stepInFloats (run, numChannels, 0, n);
             continue;
         }
         for (int ch = 0; ch < numChannels; ++ch)
@@ -162,11 +166,10 @@ __attribute__ ((always_inline)) inline void runInUnitsWith (const Run* runs, int
 
         // from the first state that differs on, the float steps
         auto& filter = *run.filter;
-        const int first = firstDifference<numChannels> (filter.getCoefficient(), inUnits[f].oneMinusB, filter.getState(), run.inputs, run.states, n);
+        const int first = firstDifference<numChannels> (filter.getCoefficient(), filter.getState(), run.inputs, run.states, n);
         if (first > 0)
             filter.setState (run.states[(first - 1) % numChannels][(first - 1) / numChannels]);
-        for (int at = first; at < numChannels * n; ++at)
-            run.states[at % numChannels][at / numChannels] = filter.processSample (run.inputs[at % numChannels][at / numChannels]);
+        stepInFloats (run, numChannels, first, n);
     }
 }
 
@@ -189,9 +192,7 @@ void run (const Run* runs, int numRuns, int numChannels, int numSamples) noexcep
     if (numChannels > maxChannels || numRuns > maxFilters)
     {
         for (int r = 0; r < numRuns; ++r)
-            for (int i = 0; i < numSamples; ++i)
-                for (int ch = 0; ch < numChannels; ++ch)
-                    runs[r].states[ch][i] = runs[r].filter->processSample (runs[r].inputs[ch][i]);
+            stepInFloats (runs[r], numChannels, 0, numSamples);
         return;
     }
 

@@ -135,11 +135,11 @@ StageCurvesFunction stageCurvesFunction() noexcept
 // chosen when the library loads, so that the audio thread never makes the choice
 [[maybe_unused]] const StageCurvesFunction stageCurvesChosenAtLoad = stageCurvesFunction();
 
-// the clip cascades' builds live in this file only, so that the plug-in binaries do not export
-// their chooser
 // one clip-cascade stage on a sample: x blended with the curve of a·x
 inline float blendClip (float x, float a, float keep) noexcept { return keep * x + clipCurve (a * x); }
 
+// the clip cascades' builds live in this file only, so that the plug-in binaries do not export
+// their chooser
 VESSIN_DISPATCHED
 void blendClipCascadesInLanes (float* x, int n, const float* amounts, int numStages) noexcept
 {

@@ -174,7 +174,7 @@ void SaturationStage::renderInterleavedTogether (SaturationStage& first, float* 
 void SaturationStage::CascadeInLoop::blendWithStates (float* x, const float* curve, const float* states, int n) const noexcept
 {
     for (int i = 0; i < n; ++i)
-        x[i] = keep * x[i] + (curve[i] - states[i]) * gain;
+        x[i] = blendWithState (x[i], curve[i], states[i]);
 }
 
 float SaturationStage::blockDC (float d) noexcept

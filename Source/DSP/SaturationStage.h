@@ -128,10 +128,12 @@ public:
         void curves (const float* input, float* curve, int numSamples) const noexcept;
 
         /** x := (1 - amount)·x + (curve - DC)·gain, stepping the DC blocker. */
-        float blend (float x, float curve) noexcept { return keep * x + removeDC (dcBlocker, curve, gain); }
+        float blend (float x, float curve) noexcept { return blendWithState (x, curve, dcBlocker.processSample (curve)); }
 
-        /** blend on a run of samples whose DC-blocker states are already known (the blocker
-            itself is not stepped). */
+        /** blend with the DC blocker's state z already known (the blocker is not stepped). */
+        float blendWithState (float x, float curve, float z) const noexcept { return keep * x + (curve - z) * gain; }
+
+        /** blendWithState on a run of samples. */
         void blendWithStates (float* samples, const float* curve, const float* states, int numSamples) const noexcept;
 
         /** The stage cascade's last step: the DC blocker's output subtracted, then the gain. */

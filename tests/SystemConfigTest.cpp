@@ -89,6 +89,8 @@ TEST_F (SystemConfigTest, UnreadableFilesGiveNoSizeAndNeverCrash)
     const auto overlongNumber = SystemConfig::encode (R"({"windowWidth":77777777777777777777,"windowHeight":700})", cipher);
     const auto overlongExponent = SystemConfig::encode (R"({"windowWidth":77777777e777777777777,"windowHeight":700})", cipher);
     const auto overlongInAString = SystemConfig::encode (R"({"windowWidth":"1234567890123456789.5"})", cipher);
+    const auto beyondAnInt = SystemConfig::encode (R"({"windowWidth":999999999e9,"windowHeight":-999999999e9})", cipher);
+    const auto infinite = SystemConfig::encode (R"({"windowWidth":1e999,"windowHeight":"-1e999"})", cipher);
     const auto overlongWhenUnescaped = SystemConfig::encode (R"({"windowWidth":"\u0037\u0037\u0037\u0037\u0037\u0037\u0037\u0037\u0037\u0037\u0037\u0037\u0037\u0037\u0037\u0037\u0037\u0037\u0037\u0037"})", cipher);
 
     const std::vector<Case> cases {
@@ -97,6 +99,8 @@ TEST_F (SystemConfigTest, UnreadableFilesGiveNoSizeAndNeverCrash)
         { "an exponent of 12 digits", overlongExponent, key },
         { "a number of 19 digits in the size text", overlongInAString, key },
         { "20 digits once the escapes are read", overlongWhenUnescaped, key },
+        { "sizes beyond an int", beyondAnInt, key },
+        { "infinite sizes", infinite, key },
         { "truncated", truncated, key },
         { "one block short", shortened, key },
         { "empty", {}, key },

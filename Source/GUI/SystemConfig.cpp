@@ -1,5 +1,7 @@
 #include "GUI/SystemConfig.h"
 
+#include <limits>
+
 namespace
 {
 // the text stored when no default size has been set yet
@@ -205,5 +207,12 @@ int SystemConfig::readSizeMember (const juce::var& config, const char* member)
 {
     const auto text = config.getProperty (member, "nodata").toString();
     const auto value = hasOverlongNumber (text) ? juce::var() : juce::JSON::fromString (text);
-    return value.isInt() || value.isInt64() || value.isDouble() ? (int) value : 0;
+
+    if (! (value.isInt() || value.isInt64() || value.isDouble()))
+        return 0;
+
+    // nine digits and an exponent still reach far past an int, or infinity: such a size is damaged
+    const auto number = (double) value;
+    const auto inRange = number > (double) std::numeric_limits<int>::min() && number < (double) std::numeric_limits<int>::max();
+    return inRange ? (int) number : 0;
 }

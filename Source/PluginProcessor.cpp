@@ -211,10 +211,11 @@ void FilterSetVessinAudioProcessor::prepareToPlay (double sampleRate, int sample
     updateLatency();
 
     // buffers: sized once here so the audio thread never allocates
-    const auto channels = juce::jmax (1, inputs, outputs);
+    preparedChannels = juce::jmax (1, inputs, outputs);
+    preparedSideChannels = juce::jmax (1, sideChannels);
     for (auto* b : { &workingBuffer, &dryBuffer, &crossfadeBuffer })
-        b->setSize (channels, samplesPerBlock, false, true, false);
-    sideChainBuffer.setSize (juce::jmax (1, sideChannels), samplesPerBlock, false, true, false);
+        b->setSize (preparedChannels, samplesPerBlock, false, true, false);
+    sideChainBuffer.setSize (preparedSideChannels, samplesPerBlock, false, true, false);
 }
 
 void FilterSetVessinAudioProcessor::updateLatency()
@@ -317,8 +318,10 @@ void FilterSetVessinAudioProcessor::processChunk (juce::AudioBuffer<float>& buff
     chain.update (appliedSettings, settings);
     appliedSettings = settings;
 
-    const auto inputs = juce::jmin (getMainInputChannels(), buffer.getNumChannels(), workingBuffer.getNumChannels());
-    const auto sideChannels = juce::jlimit (0, juce::jmin (sideChainBuffer.getNumChannels(), juce::jmax (0, buffer.getNumChannels() - inputs)), getSideChainChannels());
+    // the buffers' channel counts follow the block, so the bounds are the prepared counts: a block
+    // with fewer channels must not leave the next ones short
+    const auto inputs = juce::jmin (getMainInputChannels(), buffer.getNumChannels(), preparedChannels);
+    const auto sideChannels = juce::jlimit (0, juce::jmin (preparedSideChannels, juce::jmax (0, buffer.getNumChannels() - inputs)), getSideChainChannels());
 
     // 2. working copy of the main input, and the side-chain while the envelope followers read it
     // (silent otherwise, which costs nothing once it has been cleared)

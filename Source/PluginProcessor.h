@@ -223,8 +223,10 @@ private:
     WetChain chain;
     bool previousEffectOn = true;
 
-    // buffers sized in prepareToPlay
+    // buffers sized in prepareToPlay; a block takes as many of their channels as it needs, up to
+    // the prepared counts
     juce::AudioBuffer<float> workingBuffer, sideChainBuffer, dryBuffer, crossfadeBuffer;
+    int preparedChannels = 0, preparedSideChannels = 0; // none before the first prepareToPlay
 
     std::unique_ptr<SystemConfig> systemConfig;
 

@@ -107,6 +107,21 @@ TEST_F (PreparedProcessor, BypassedIsBitIdenticalAndWetPolarityStillFlips)
             ASSERT_EQ (out.getSample (ch, i), -input.getSample (ch, i));
 }
 
+TEST_F (PreparedProcessor, ABlockWithFewerChannelsLeavesTheNextOnesWhole)
+{
+    // the bypassed wet polarity shows at once whether a channel went through the processor
+    setValue (processor, Param::effectOn, 0.0f);
+    setValue (processor, Param::wetPolarity, 1.0f);
+    run (noise (2, 512, 1)); // the switching block crossfades
+    run (noise (1, 512, 2));
+
+    const auto input = noise (2, 512, 3);
+    const auto out = run (input);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ (out.getSample (ch, i), -input.getSample (ch, i)) << "channel " << ch;
+}
+
 TEST (ProcessorBypass, SwitchingCrossfadesOverOneBlock)
 {
     // two processors with the same history: one keeps running, one is switched

@@ -89,10 +89,11 @@ TEST (RealtimeSafety, ProcessBlockNeverTouchesTheHeap)
             if (k == 20)
                 p->triggerABSwitch();
 
-            // host blocks of the prepared size, larger than prepared, and empty
+            // host blocks of the prepared size, larger than prepared, empty, and one of a single
+            // channel (the next ones take all their channels again)
             const auto n = k == 30 ? 8192 : (k == 31 ? 0 : block);
-            buffer.setSize (channels, n, false, false, true);
-            for (int ch = 0; ch < channels; ++ch)
+            buffer.setSize (k == 32 ? 1 : channels, n, false, false, true);
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
                 buffer.copyFrom (ch, 0, input, ch, 0, n);
 
             calls += heapCallsDuring (p, buffer);

@@ -88,7 +88,7 @@ FilterSetVessinAudioProcessor::FilterSetVessinAudioProcessor()
                           .withInput ("sidechain", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , parameters (*this, &undoManager, "Vessin_Filter_Set", createParameterLayout())
-    , chain (getMainOutputChannels(), juce::jmax (1, getMainInputChannels()))
+    , chain (juce::jmax (1, getMainInputChannels()))
 {
     for (auto& info : ParameterTable::all())
         parameterValues[(size_t) info.param] = parameters.getRawParameterValue (info.id);

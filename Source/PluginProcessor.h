@@ -64,6 +64,7 @@ public:
 
     /** The identifier of a parameter. */
     static const juce::String& getParameterID (Param p);
+    using juce::AudioProcessor::getParameterID; // the framework's by index stays visible beside it
 
     /** A parameter's current value in its own unit (one atomic load; any thread). */
     float getParameterValue (Param p) const noexcept { return parameterValues[(size_t) p]->load (std::memory_order_relaxed); }

@@ -133,14 +133,14 @@ TEST (BadInput, FrequenciesAtTheTopOfTheirRangesStayBelowNyquist)
     };
 
     const Case cases[] = {
-        { "crosstalk at 22.05 kHz", 22050, { { Param::drive, 1 }, { Param::bandTwoRange, 1 } } },
-        { "band 1 at 20 kHz, 32 kHz", 32000, { { Param::bandOneOn, 1 }, { Param::bandOneFrequency, 20000 } } },
-        { "band 2 bell at 20 kHz, 22.05 kHz", 22050, { { Param::bandTwoOn, 1 }, { Param::bandTwoCurve, 5 }, { Param::bandTwoFrequency, 20000 } } },
-        { "followed band at 22.05 kHz", 22050, { { Param::bandOneOn, 1 }, { Param::followerOneOn, 1 }, { Param::followerOneAmount, 1 } } },
+        { "crosstalk at 22.05 kHz", 22050, { { Param::drive, 1 }, { Param::bandTwoRange, 1 } }, {} },
+        { "band 1 at 20 kHz, 32 kHz", 32000, { { Param::bandOneOn, 1 }, { Param::bandOneFrequency, 20000 } }, {} },
+        { "band 2 bell at 20 kHz, 22.05 kHz", 22050, { { Param::bandTwoOn, 1 }, { Param::bandTwoCurve, 5 }, { Param::bandTwoFrequency, 20000 } }, {} },
+        { "followed band at 22.05 kHz", 22050, { { Param::bandOneOn, 1 }, { Param::followerOneOn, 1 }, { Param::followerOneAmount, 1 } }, {} },
         // the resonance handler redesigns the peak filter at the high cut's own value
         { "18 dB high cut at 24 kHz, 44.1 kHz", 44100, { { Param::highCutFrequency, 24000 }, { Param::highCutSlope, 2 } }, { { Param::highCutResonance, 5 } } },
         { "18 dB high cut at 20 kHz, 22.05 kHz", 22050, { { Param::highCutFrequency, 20000 }, { Param::highCutSlope, 2 } }, { { Param::highCutResonance, 0.5f } } },
-        { "high cut 24 kHz drifting at 44.1 kHz", 44100, { { Param::highCutFrequency, 24000 }, { Param::highCutResonance, 10 }, { Param::highCutSlope, 2 } } },
+        { "high cut 24 kHz drifting at 44.1 kHz", 44100, { { Param::highCutFrequency, 24000 }, { Param::highCutResonance, 10 }, { Param::highCutSlope, 2 } }, {} },
     };
 
     for (auto& c : cases)

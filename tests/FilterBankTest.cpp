@@ -80,7 +80,9 @@ TEST (FilterBank, ThirdOrderButterworthCuts)
 
             // 18 dB per octave well inside the high-pass stop band
             if (fc >= 1000.0)
+            {
                 EXPECT_NEAR (dB (highPass.bank.getMagnitudeForFrequency (fc / 8.0)) - dB (highPass.bank.getMagnitudeForFrequency (fc / 4.0)), -18.0, 0.2);
+            }
         }
     }
 }

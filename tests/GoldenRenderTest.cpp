@@ -269,6 +269,8 @@ TEST (GoldenRender, EverySettingRendersTheReferenceBitForBit)
         // the sanitizer builds use another compiler and optimisation level; they check the
         // renders for memory and undefined-behaviour faults, not for their exact bits
         if (! sanitised)
+        {
             EXPECT_EQ (checksumOf (out), c.checksum) << std::hex << "checksum 0x" << checksumOf (out);
+        }
     }
 }

@@ -560,7 +560,7 @@ TEST (WetChain, WetDelayAtRestGivesEachSampleDelayBehind)
     EngineSettings settings;
     settings.wetDelayMs = 99.0f;
     WetDelay delay;
-    delay.prepare (44100, 50000, 1, settings); // 4365 samples, without a glide
+    delay.prepare (44100, 1, settings); // 4365 samples, without a glide
 
     constexpr int expectedDelay = 4365;
     int position = 0;

@@ -37,7 +37,7 @@ float sumOfRMSLevels (const juce::AudioBuffer<float>& buffer)
 }
 } // namespace
 
-DriveSection::DriveSection (int numChannels)
+DriveSection::DriveSection()
 {
     for (auto& module : tamsk)
         module = std::make_unique<ColourModule>();

@@ -21,7 +21,7 @@
 class DriveSection
 {
 public:
-    explicit DriveSection (int numChannels);
+    DriveSection();
 
     /** Prepares the modules with their fixed settings and sets the stages from the drive. */
     void prepare (double sampleRate, int maximumBlockSize, int numInputChannels, int numOutputChannels, const EngineSettings& settings);

@@ -4,9 +4,8 @@
 
 using namespace DerivedSettings;
 
-WetChain::WetChain (int numOutputChannels, int numOversampledChannels)
-    : drive (numOutputChannels)
-    , inputColour (numOversampledChannels)
+WetChain::WetChain (int numOversampledChannels)
+    : inputColour (numOversampledChannels)
     , outputColour (numOversampledChannels)
 {
     setDriftSource (nullptr, nullptr);
@@ -38,7 +37,7 @@ void WetChain::prepare (const Layout& l, const EngineSettings& s, float upperLim
     inputColour.oversampler.updateDryDelay (s);
     outputColour.oversampler.updateDryDelay (s);
 
-    wetDelay.prepare (l.sampleRate, blockSize, inputs, s);
+    wetDelay.prepare (l.sampleRate, inputs, s);
     mojo.prepare (l.sampleRate, blockSize, juce::jmax (inputs, l.outputChannels), s);
     outputGain.setCurrentAndTargetGain (decibelsToGainOrZero (s.outputDb));
     crosstalk.prepare (l.sampleRate, blockSize, inputs);

@@ -40,7 +40,7 @@ public:
     };
 
     /** A chain sized for the default (stereo) layout. */
-    WetChain (int numOutputChannels, int numOversampledChannels);
+    explicit WetChain (int numOversampledChannels);
 
     /** Prepares every section for the layout and sets it from the settings (allocates). */
     void prepare (const Layout& layout, const EngineSettings& settings, float highCutUpperLimit);

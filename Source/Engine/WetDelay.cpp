@@ -33,7 +33,7 @@ int WetDelay::IntegerSmoother::getNextValue() noexcept
     return current;
 }
 
-void WetDelay::prepare (int rate, int blockSize, int numChannels, const EngineSettings& s)
+void WetDelay::prepare (int rate, int numChannels, const EngineSettings& s)
 {
     sampleRate = rate;
     channels = (juce::uint32) juce::jmax (1, numChannels);

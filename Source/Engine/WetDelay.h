@@ -12,7 +12,7 @@
 class WetDelay
 {
 public:
-    void prepare (int sampleRate, int maximumBlockSize, int numChannels, const EngineSettings& settings);
+    void prepare (int sampleRate, int numChannels, const EngineSettings& settings);
 
     /** Follows a changed delay. */
     void update (const EngineSettings& previous, const EngineSettings& current);

@@ -109,6 +109,7 @@ public:
         setLatencySamples (delay);
     }
 
+    using juce::AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
     {
         for (int i = 0; i < buffer.getNumSamples(); ++i)
@@ -378,7 +379,9 @@ TEST_F (RenderToolFiles, ErrorsExitNonZeroAndLeaveNoOutput)
                                              << run.output;
         EXPECT_TRUE (run.output.contains (c.message)) << run.output;
         if (c.exitCode != 0)
+        {
             EXPECT_FALSE (file ("out.wav").exists()) << c.arguments.joinIntoString (" ");
+        }
     }
 
     // no temporaries left beside the outputs

@@ -76,7 +76,9 @@ inline bool stageCurvesWith (const float* input, float* curve, int n, float amou
 template <bool fused>
 inline void stageCurvesInLanes (const float* input, float* curve, int n, float amount) noexcept
 {
-    constexpr int run = 16;
+    // four vectors a run: their three chained sines overlap one another (runs of one vector
+    // left the lanes waiting on each sine's latency)
+    constexpr int run = 64;
     for (int start = 0; start < n; start += run)
     {
         const auto count = std::min (run, n - start);

@@ -123,16 +123,17 @@ TEST (GainLawDecibels, SumOverRunsIsTheSumLevelByLevelButForRounding)
 }
 
 // Where the products could leave the range they are kept in: long runs all at the cap, at 0 dBFS
-// and just above the threshold, against the gain of their level.
+// and just above the threshold, against the gain of their level; and many short runs, whose rows
+// pile up in the same products from run to run.
 TEST (GainLawDecibels, LongRunsAtTheEdgesStayInRange)
 {
     for (const auto level : { 1.0e3, 1.0, followers.threshold * (1.0 + 0x1p-40) })
-        for (const int n : { 1, 31, 32, 33, 65536 })
+        for (const auto& [numRuns, n] : { std::pair { 2, 1 }, { 2, 31 }, { 2, 32 }, { 2, 33 }, { 2, 65536 }, { 9, 32 }, { 9, 65 } })
         {
             const auto levels = repeated (level, n);
-            const double* runs[] = { levels.data(), levels.data() };
-            const auto sum = GainLawDecibels::sumOverRuns (runs, 2, n, followers);
-            EXPECT_NEAR (sum / (2.0 * n), GainLawDecibels::fromLevel (level, followers), 1.0e-12) << "level " << level << ", runs of " << n;
+            const std::vector<const double*> runs ((size_t) numRuns, levels.data());
+            const auto sum = GainLawDecibels::sumOverRuns (runs.data(), numRuns, n, followers);
+            EXPECT_NEAR (sum / (numRuns * (double) n), GainLawDecibels::fromLevel (level, followers), 1.0e-12) << "level " << level << ", " << numRuns << " runs of " << n;
         }
 }
 

@@ -35,8 +35,8 @@ struct Product
 };
 
 // The product of the quotients level / threshold, 1 below the threshold and at most cap: 32
-// products side by side, each taking four quotients a stretch and then brought back to [1, 2) with
-// its exponent counted apart. False when a quotient has no number or is out of range (zero,
+// products side by side, each brought back to [1, 2) with its exponent counted apart before it
+// takes a fifth quotient. False when a quotient has no number or is out of range (zero,
 // negative, far below 1).
 VESSIN_DISPATCHED
 bool productOfQuotients (const double* const* runs, int numRuns, int n, const Law& law, double cap, Product& result) noexcept
@@ -47,6 +47,21 @@ bool productOfQuotients (const double* const* runs, int numRuns, int n, const La
     std::fill (products, products + lanes, 1.0);
     std::fill (exponents, exponents + lanes, 0);
     std::int64_t outside = 0;
+
+    // brings every lane back to [1, 2), counting its exponent apart; exact, so it is only needed
+    // before a lane could hold more than `depth` factors (short blocks fill one row a run)
+    int factors = 0;
+    const auto normalise = [&]() noexcept
+    {
+        for (int j = 0; j < lanes; ++j)
+        {
+            outside |= (std::int64_t) ! (products[j] >= 0x1p-1000 && products[j] <= 0x1p1000);
+            const auto bits = DoubleBits::bitsOf (products[j]);
+            exponents[j] += (std::int64_t) (bits >> 52) - 1023;
+            products[j] = DoubleBits::fromBits ((bits & 0x000fffffffffffff) | 0x3ff0000000000000);
+        }
+        factors = 0;
+    };
 
     for (int k = 0; k < numRuns; ++k)
         for (int start = 0; start < n; start += stretch)
@@ -64,18 +79,14 @@ bool productOfQuotients (const double* const* runs, int numRuns, int n, const La
             const int rows = (count + lanes - 1) / lanes;
             std::fill (quotients + count, quotients + rows * lanes, 1.0);
 
+            if (factors + rows > depth)
+                normalise();
             for (int d = 0; d < rows; ++d)
                 for (int j = 0; j < lanes; ++j)
                     products[j] *= quotients[d * lanes + j];
-
-            for (int j = 0; j < lanes; ++j)
-            {
-                outside |= (std::int64_t) ! (products[j] >= 0x1p-1000 && products[j] <= 0x1p1000);
-                const auto bits = DoubleBits::bitsOf (products[j]);
-                exponents[j] += (std::int64_t) (bits >> 52) - 1023;
-                products[j] = DoubleBits::fromBits ((bits & 0x000fffffffffffff) | 0x3ff0000000000000);
-            }
+            factors += rows;
         }
+    normalise();
 
     // the lanes' mantissas (each in [1, 2)) multiplied pairwise, five products deep rather than a
     // chain of 32

@@ -220,11 +220,8 @@ void FilterSection::updateHighCutPeak (float frequency, const EngineSettings& s)
 }
 
 //==============================================================================
-void FilterSection::process (const EngineSettings& s, juce::AudioBuffer<float>& buffer, SaturationStage* stageBefore)
+void FilterSection::process (const EngineSettings& s, juce::AudioBuffer<float>& buffer)
 {
-    if (stageBefore != nullptr)
-        StageRendering::channelByChannel (*stageBefore, juce::dsp::AudioBlock<float> (buffer));
-
     // the slopes of 12 and 24 dB run in the bank's loop, the resonance peak of 18 dB on its own
     FilterBank::Neighbours neighbours;
     neighbours.numBefore = slopeFilters (s.lowCut, false, neighbours.before);

@@ -42,9 +42,8 @@ public:
     /** Sets the resonance branch's blend for a drift factor (1 without drift). */
     void setResonanceBranchDrift (float factor) { resonanceBranch.setAmount (1.0f * factor); }
 
-    /** Filters a block in place; a stage given (the input colour at the base rate) is rendered
-        first, channel after channel, inside the filters' loop where it can be. */
-    void process (const EngineSettings& settings, juce::AudioBuffer<float>& buffer, SaturationStage* stageBefore = nullptr);
+    /** Filters a block in place. */
+    void process (const EngineSettings& settings, juce::AudioBuffer<float>& buffer);
 
     // read-outs for tests and the LED rings
     FilterBank& getFilterBank() noexcept { return filterBank; }

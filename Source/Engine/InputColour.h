@@ -17,10 +17,6 @@ public:
 
     void process (const EngineSettings& settings, juce::AudioBuffer<float>& buffer);
 
-    /** The stage, where it runs at the base rate (no oversampling): then process would render it
-        channel after channel, and an owner may do that in its own loop instead. */
-    SaturationStage* baseRateStage (const EngineSettings& settings) noexcept { return settings.oversampling ? nullptr : &stage; }
-
     SectionOversampler oversampler;
 
 private:

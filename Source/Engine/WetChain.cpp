@@ -74,16 +74,8 @@ void WetChain::process (const EngineSettings& s, juce::AudioBuffer<float>& wet, 
     if (! s.driveAfterFilters)
         drive.process (s, wet);
 
-    // at the base rate the input colour's stage runs inside the filters' loop
-    if (auto* stage = inputColour.baseRateStage (s))
-    {
-        filters.process (s, wet, stage);
-    }
-    else
-    {
-        inputColour.process (s, wet);
-        filters.process (s, wet);
-    }
+    inputColour.process (s, wet);
+    filters.process (s, wet);
     outputColour.process (s, wet);
     outputLimiter.process (wet, dry);
     wetDelay.process (s.delayOnDryPath ? dry : wet);

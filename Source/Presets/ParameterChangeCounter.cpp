@@ -1,5 +1,48 @@
 #include "ParameterChangeCounter.h"
 
+namespace
+{
+struct Weight
+{
+    Param param;
+    int weight;
+};
+
+// the switches and selectors that rework several settings count more than a knob; every parameter
+// not listed counts 1
+constexpr Weight weights[] = {
+    { Param::effectOn, 4 },
+    { Param::lowCutSlope, 4 },
+    { Param::highCutSlope, 4 },
+    { Param::bandOnePeakType, 4 },
+    { Param::bandTwoPeakType, 4 },
+    { Param::lowCutOn, 5 },
+    { Param::highCutOn, 5 },
+    { Param::mu, 6 },
+    { Param::bandOneRange, 3 },
+    { Param::bandTwoRange, 3 },
+    { Param::stepped, 3 },
+    { Param::bandOneOn, 2 },
+    { Param::bandTwoOn, 2 },
+    { Param::bandOneCurve, 2 },
+    { Param::bandTwoCurve, 2 },
+    { Param::mix, 2 },
+    { Param::lowCutResonance, 2 },
+    { Param::highCutResonance, 2 },
+    { Param::oversampling, 2 },
+    { Param::oversamplingType, 2 },
+    { Param::followerOneRoute, 2 },
+    { Param::followerTwoRoute, 2 },
+    { Param::followerOneOn, 2 },
+    { Param::followerTwoOn, 2 },
+    { Param::presetPosition, 2 },
+    { Param::dryPolarity, 2 },
+    { Param::wetPolarity, 2 },
+    { Param::sideChain, 2 },
+    { Param::delayPosition, 2 }
+};
+} // namespace
+
 ParameterChangeCounter::ParameterChangeCounter (juce::AudioProcessorValueTreeState& s, std::atomic<int>& counter)
     : store (s)
     , count (counter)
@@ -16,45 +59,10 @@ ParameterChangeCounter::~ParameterChangeCounter()
 
 int ParameterChangeCounter::weightOf (Param p) noexcept
 {
-    switch (p)
-    {
-        case Param::effectOn:
-        case Param::lowCutSlope:
-        case Param::highCutSlope:
-        case Param::bandOnePeakType:
-        case Param::bandTwoPeakType:
-            return 4;
-        case Param::lowCutOn:
-        case Param::highCutOn:
-            return 5;
-        case Param::mu:
-            return 6;
-        case Param::bandOneRange:
-        case Param::bandTwoRange:
-        case Param::stepped:
-            return 3;
-        case Param::bandOneOn:
-        case Param::bandTwoOn:
-        case Param::bandOneCurve:
-        case Param::bandTwoCurve:
-        case Param::mix:
-        case Param::lowCutResonance:
-        case Param::highCutResonance:
-        case Param::oversampling:
-        case Param::oversamplingType:
-        case Param::followerOneRoute:
-        case Param::followerTwoRoute:
-        case Param::followerOneOn:
-        case Param::followerTwoOn:
-        case Param::presetPosition:
-        case Param::dryPolarity:
-        case Param::wetPolarity:
-        case Param::sideChain:
-        case Param::delayPosition:
-            return 2;
-        default:
-            return 1;
-    }
+    for (const auto& w : weights)
+        if (w.param == p)
+            return w.weight;
+    return 1;
 }
 
 void ParameterChangeCounter::parameterChanged (const juce::String& parameterID, float newValue)

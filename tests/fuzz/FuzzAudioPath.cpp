@@ -82,7 +82,7 @@ private:
 double readSampleRate (ScriptReader& in)
 {
     static constexpr double common[] = { 8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 176400, 192000, 352800, 384000 };
-    const auto pick = in.byte() % 16;
+    const auto pick = (std::size_t) (in.byte() % 16);
     if (pick < std::size (common))
         return common[pick];
     return 8000.0 + (double) (in.u32() % (384000 - 8000 + 1));
@@ -91,7 +91,7 @@ double readSampleRate (ScriptReader& in)
 int readBlockSize (ScriptReader& in)
 {
     static constexpr int common[] = { 1, 2, 3, 16, 32, 64, 100, 128, 256, 441, 480, 512, 1024, 2048, 4096, 8192 };
-    const auto pick = in.byte() % 20;
+    const auto pick = (std::size_t) (in.byte() % 20);
     if (pick < std::size (common))
         return common[pick];
     return 1 + (int) (in.u16() % 8192);

@@ -1,4 +1,5 @@
 #include "DSP/Decimator.h"
+#include "DSP/SaturationCurves.h"
 #include "DSP/SaturationStage.h"
 
 #include <benchmark/benchmark.h>
@@ -79,6 +80,28 @@ void stageCascadesTogether (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 
+// clip-cascade stages over both channels of a block, a stage over both before the next, as the
+// drive section (six stages) and the colours (one or two) run them; range(0) is the block size,
+// range(1) the number of stages; items are samples per channel
+void clipCascadesInPairs (benchmark::State& state)
+{
+    const auto n = (int) state.range (0);
+    const float amounts[] = { 0.12f, 0.2f, 0.07f, 0.3f, 0.15f, 0.05f };
+    const auto source = makeSine (n);
+    auto left = source, right = source;
+    for (auto _ : state)
+    {
+        left = source;
+        right = source;
+        SaturationCurves::blendClipCascades (left.data(), right.data(), n, amounts, (int) state.range (1));
+        benchmark::DoNotOptimize (left.data());
+        benchmark::DoNotOptimize (right.data());
+        benchmark::ClobberMemory();
+    }
+
+    state.SetItemsProcessed (state.iterations() * n);
+}
+
 // items are output samples; each consumes two input samples
 void decimatorByTwo (benchmark::State& state)
 {
@@ -100,4 +123,5 @@ void decimatorByTwo (benchmark::State& state)
 
 BENCHMARK (selkRender)->ArgName ("mode")->Arg (0)->Arg (1)->Arg (2);
 BENCHMARK (stageCascadesTogether);
+BENCHMARK (clipCascadesInPairs)->ArgNames ({ "block", "stages" })->ArgsProduct ({ { 32, 512 }, { 1, 2, 6 } });
 BENCHMARK (decimatorByTwo);

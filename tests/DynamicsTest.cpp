@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -378,6 +379,65 @@ TEST (Compressor, InSeriesGivesTheBitsOfTheTwoInTurn)
             EXPECT_EQ (secondTogether.getLastGain(), secondAlone.getLastGain()) << "block of " << length;
             EXPECT_EQ (firstTogether.isReleasing(), firstAlone.isReleasing()) << "block of " << length;
             EXPECT_EQ (secondTogether.isReleasing(), secondAlone.isReleasing()) << "block of " << length;
+        }
+    }
+}
+
+// detectUntil against processDetector sample after sample: the same levels and release flag, and
+// each call ends just after the first sample its test picks (or at the end of the run).
+TEST (Compressor, DetectUntilGivesThePerSampleLevelsAndStopsWhereItIsTold)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool (float level, bool releasing)> stop;
+    };
+    const Case cases[] = {
+        { "never", [] (float, bool) { return false; } },
+        { "at every sample", [] (float, bool) { return true; } },
+        { "at each attack", [] (float, bool releasing) { return ! releasing; } },
+        { "at a release above a level", [] (float level, bool releasing) { return releasing && level > 0.2f; } },
+    };
+    constexpr int n = 400;
+    auto input = makeNoise<float> (2, n, 1.0f, 21);
+    input.applyGainRamp (n / 2, n / 2, 1.0f, 0.01f);
+
+    for (const auto& c : cases)
+    {
+        for (const auto type : { Peak::peak, Peak::RMS })
+        {
+            Compressor<float> detecting, reference;
+            for (auto* compressor : { &detecting, &reference })
+            {
+                compressor->setAttack (1.0f);
+                compressor->setRelease (30.0f);
+                compressor->setLevelCalculationType (type);
+                compressor->prepare (processSpec (48000.0, 2));
+            }
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                std::vector<float> levels ((size_t) n, -1.0f);
+                const auto* in = input.getReadPointer (ch);
+                int calls = 0, expectedCalls = 0;
+                for (int i = 0; i < n;)
+                {
+                    const auto end = detecting.detectUntil (ch, in, levels.data(), i, n, c.stop);
+                    ASSERT_GT (end, i) << c.name;
+                    ++calls;
+                    for (; i < end; ++i)
+                    {
+                        const auto level = reference.processDetector (ch, in[i]);
+                        ASSERT_EQ (levels[(size_t) i], level) << c.name << ", channel " << ch << ", sample " << i;
+                        const bool stops = c.stop (level, reference.isReleasing());
+                        ASSERT_EQ (stops && i + 1 < n, i + 1 == end && end < n) << c.name << ", sample " << i;
+                        expectedCalls += stops ? 1 : 0;
+                    }
+                    EXPECT_EQ (detecting.isReleasing(), reference.isReleasing()) << c.name << ", after sample " << end - 1;
+                }
+                EXPECT_EQ (calls, expectedCalls + (c.stop (levels[(size_t) n - 1], reference.isReleasing()) ? 0 : 1)) << c.name;
+                EXPECT_EQ (detecting.detectUntil (ch, in, levels.data(), n, n, c.stop), n);
+            }
         }
     }
 }

@@ -232,6 +232,33 @@ public:
         return level;
     }
 
+    /** processDetector on input[i] for i from start on, each level written to levels[i], up to and
+        including the first sample for which stop (level, releasing) is true, or to numSamples; the
+        settings are read once, so an owner that changes them at such a sample goes on with another
+        call. Returns the index after the last sample taken. */
+    template <typename Stop>
+    int detectUntil (int channel, const SampleType* input, SampleType* levels, int start, int numSamples, Stop&& stop) noexcept
+    {
+        jassert (juce::isPositiveAndBelow (channel, yold.size()));
+        if (start >= numSamples)
+            return start;
+
+        const auto settings = readSettings();
+        auto y = yold[(size_t) channel];
+        bool rising = false;
+        int i = start;
+        while (i < numSamples)
+        {
+            const auto level = settings.detect (input[i], y, rising);
+            levels[i++] = level;
+            if (stop (level, ! rising))
+                break;
+        }
+        yold[(size_t) channel] = y;
+        releasing.store (rising ? 0 : 1, relaxed);
+        return i;
+    }
+
     /** The hard-knee gain law: 1 below the threshold, (level / threshold)^(1/ratio - 1) above. */
     SampleType computeGain (SampleType level) const noexcept
     {

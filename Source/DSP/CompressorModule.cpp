@@ -267,13 +267,18 @@ void CompressorModule::applyAutomaticTimes (const juce::AudioBuffer<float>& dete
         compressor.setRelease (2.0f * crestAveragingMs - attackMs);
 }
 
-void CompressorModule::compress (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>& detector)
+void CompressorModule::detectLevels (const juce::AudioBuffer<float>& detector, juce::AudioBuffer<float>& levels)
 {
-    const auto channels = main.getNumChannels();
-    const auto n = main.getNumSamples();
+    const auto channels = juce::jmin (detector.getNumChannels(), levels.getNumChannels());
+    const auto n = juce::jmin (detector.getNumSamples(), levels.getNumSamples());
     const auto thresholdDb = compressor.getThresholdDb();
-    const auto ceiling = std::pow (10.0f, -(settings.gainReductionLimitDb + 0.2f) / 20.0f);
-    const bool programRelease = ! compressor.getAutoRelease();
+
+    if (compressor.getAutoRelease())
+    {
+        for (int ch = 0; ch < channels; ++ch)
+            compressor.detectUntil (ch, detector.getReadPointer (ch), levels.getWritePointer (ch), 0, n, [] (float, bool) { return false; });
+        return;
+    }
 
     // a level just over the threshold holds the gain longer: the release doubles until the next attack
     const DecibelWindow holdWindow (thresholdDb, thresholdDb + 3.0);
@@ -290,38 +295,53 @@ void CompressorModule::compress (juce::AudioBuffer<float>& main, const juce::Aud
         return overThreshold >= 0.0f && overThreshold < 3.0f;
     };
 
-    // the detector's levels first, channel after channel; the gains then follow from the levels alone
-    levelBuffer.setSize (channels, n, false, false, true);
-    for (int ch = 0; ch < channels; ++ch)
+    // after a sample: a release in the window doubles the release time, an attack takes the plain
+    // time back
+    const auto followRelease = [this, &holds] (float level)
     {
-        const auto* detectorSamples = detector.getReadPointer (ch);
-        auto* levels = levelBuffer.getWritePointer (ch);
-
-        for (int i = 0; i < n; ++i)
+        if (compressor.isReleasing())
         {
-            const auto level = compressor.processDetector (ch, detectorSamples[i]);
-            levels[i] = level;
-
-            if (! programRelease)
-                continue;
-
-            if (compressor.isReleasing())
+            if (! compressor.isReleaseExtended() && holds (level))
             {
-                if (! compressor.isReleaseExtended() && holds (level))
-                {
-                    compressor.setReleaseExtended (true);
-                    compressor.setRelease (2.0f * plainReleaseMs);
-                }
-            }
-            else if (compressor.isReleaseExtended())
-            {
-                compressor.setReleaseExtended (false);
-                compressor.setRelease (plainReleaseMs);
+                compressor.setReleaseExtended (true);
+                compressor.setRelease (2.0f * plainReleaseMs);
             }
         }
-    }
+        else if (compressor.isReleaseExtended())
+        {
+            compressor.setReleaseExtended (false);
+            compressor.setRelease (plainReleaseMs);
+        }
+    };
 
-    const auto law = GainLawSoftKnee::makeLaw (thresholdDb, compressor.getThresholdLinear(), compressor.getThresholdInverse(), compressor.getRatio(),
+    // Channel after channel, the detector runs on until a sample that may change the release: an
+    // attack while it is extended, or a release at a level not plainly outside the window while it
+    // is not. That sample takes the full test, which leaves every other sample as it is.
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        const auto* input = detector.getReadPointer (ch);
+        auto* channelLevels = levels.getWritePointer (ch);
+        for (int i = 0; i < n;)
+        {
+            const bool extended = compressor.isReleaseExtended();
+            i = compressor.detectUntil (ch, input, channelLevels, i, n, [extended, &holdWindow] (float level, bool releasing)
+                                        { return extended ? ! releasing : releasing & ! (holdWindow.isBelow (level) | holdWindow.isAbove (level)); });
+            followRelease (channelLevels[i - 1]);
+        }
+    }
+}
+
+void CompressorModule::compress (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>& detector)
+{
+    const auto channels = main.getNumChannels();
+    const auto n = main.getNumSamples();
+    const auto ceiling = std::pow (10.0f, -(settings.gainReductionLimitDb + 0.2f) / 20.0f);
+
+    // the detector's levels first; the gains then follow from the levels alone
+    levelBuffer.setSize (channels, n, false, false, true);
+    detectLevels (detector, levelBuffer);
+
+    const auto law = GainLawSoftKnee::makeLaw (compressor.getThresholdDb(), compressor.getThresholdLinear(), compressor.getThresholdInverse(), compressor.getRatio(),
                                                compressor.getRatioInverse(), settings.kneeDb);
 
     for (int ch = 0; ch < channels; ++ch)

@@ -106,6 +106,12 @@ public:
     /** The limiter drift's random draws and clock; replace them before processing to control the drift. */
     DriftSource& getDriftSource() noexcept { return driftSource; }
 
+    /** The detector's levels for the first channels and samples of a block that both buffers
+        hold, channel after channel, with the release that depends on the programme (while the
+        release is not automatic): a release at a level less than 3 dB over the threshold doubles
+        the release time until the next attack sample. Part of process. */
+    void detectLevels (const juce::AudioBuffer<float>& detector, juce::AudioBuffer<float>& levels);
+
     /** The compressor, for reading its settings and state. */
     const Compressor<float>& getCompressor() const noexcept { return compressor; }
     /** The final limiter. */

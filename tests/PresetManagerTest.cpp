@@ -309,6 +309,10 @@ TEST_F (PresetFolder, FilesThatDoNotReadAsStateAreLeftUntouched)
               out.write (body, sizeof (body)); // with its zero byte
               return out.getMemoryBlock();
           }() },
+        // entities that the framework's parser reads as markup again, past the end of their text
+        { "an entity named from markup", withHeader (PresetManager::magicNumber, 1000, "<Vessin_Filter_Set>&<PARAM id=\"patch\"/>;</Vessin_Filter_Set>") },
+        { "an entity a document type declares",
+          withHeader (PresetManager::magicNumber, 1000, "<!DOCTYPE Vessin_Filter_Set [<!ENTITY p \"<PARAM/>\">]><Vessin_Filter_Set>&p;</Vessin_Filter_Set>") },
     };
 
     for (const auto& [name, bytes] : cases)

@@ -136,7 +136,7 @@ std::unique_ptr<juce::XmlElement> PresetManager::getXmlFromBinary (const void* d
     // size > 8, magic, length > 0, text up to the first zero byte - the framework's plug-in state
     // reader, except that text which is not strictly valid UTF-8, or holds a processing instruction after its
     // declaration, is refused: the framework's parser runs past the end of the one and can loop
-    // forever on the other
+    // forever on the other (and see the entities below)
     if (data == nullptr || size <= 8)
         return nullptr;
 
@@ -157,6 +157,13 @@ std::unique_ptr<juce::XmlElement> PresetManager::getXmlFromBinary (const void* d
 
     const auto declarationEnd = text.startsWith ("<?xml") ? text.indexOf ("?>") + 2 : 0;
     if (text.indexOf (declarationEnd, "<?") >= 0)
+        return nullptr;
+
+    // the parser reads an entity as markup again when its name starts with "<" (an unknown
+    // entity stands for its own name) or when a document type declares it; that second reading
+    // runs past the end of the entity's text. Neither has a place in a state, so such text is
+    // refused as well
+    if (text.contains ("&<") || text.contains ("<!DOCTYPE"))
         return nullptr;
 
     // the parser looks a few characters ahead at the end of malformed text; spaces after the

@@ -61,8 +61,8 @@ target_compile_definitions(VessinCore PUBLIC
     "$<FILTER:${VESSIN_PLUGIN_DEFINITIONS},INCLUDE,^JucePlugin_(Name|Desc|Manufacturer|ManufacturerWebsite|Version|VersionString|VersionCode)=>")
 target_link_libraries(VessinCore PUBLIC VessinFramework)
 
-# The vector kernels are built for several instruction sets; without fused multiply-adds every
-# build gives the same samples, and without trapping maths the clamps become vector selects; their
+# The vector kernels are built for several instruction sets; without fused multiply-adds other
+# than those written out every build gives the same samples, and without trapping maths the clamps become vector selects; their
 # calls into the C library's sine and power go without the procedure linkage table.
 set_source_files_properties(
     "${PROJECT_SOURCE_DIR}/Source/DSP/SaturationCurves.cpp"
@@ -74,6 +74,7 @@ set_source_files_properties(
     "${PROJECT_SOURCE_DIR}/Source/DSP/SanitisedCopy.cpp"
     "${PROJECT_SOURCE_DIR}/Source/DSP/MixAndTrim.cpp"
     "${PROJECT_SOURCE_DIR}/Source/DSP/OnePoleLowPassInUnits.cpp"
+    "${PROJECT_SOURCE_DIR}/Source/DSP/DIEngineLoop.cpp"
     PROPERTIES COMPILE_OPTIONS "-ffp-contract=off;-fno-trapping-math;-fno-plt")
 
 # Both end up in the plug-in's shared objects: the same code model and symbol visibility as the

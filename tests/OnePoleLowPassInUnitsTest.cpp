@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -123,4 +125,51 @@ TEST (OnePoleLowPassInUnits, GivesTheFloatStepsStatesBitForBit)
                     for (int ch = 0; ch < numChannels; ++ch)
                         ASSERT_TRUE (sameBits (alone.processSample (inputs[1][(size_t) ch][(size_t) i]), states[1][(size_t) ch][(size_t) i]));
             }
+}
+
+// The fused guess's result is the float step's bit for bit. Ties are built on purpose: a double
+// sum that rounds onto the point halfway between two floats, where the guess alone rounds the
+// other way. Then ordinary states and inputs, poles from 1/2 to the DC blockers' at 44.1 kHz to
+// 192 kHz, and inputs that are not numbers or infinite.
+TEST (OnePoleLowPass, FusedGuessGivesTheFloatStepBitForBit)
+{
+    // A tie: with z = 1 the product b·z is b in [1/2, 1), so the sum sits where floats are 2^-24
+    // apart. (1 - b)·x = c·x is exact in double; c = Mc·2^-24 and x = Mx·2^-31 with Mc·Mx one more
+    // than an odd multiple of 2^30 put the sum 2^-55 above a halfway point, below half a unit of
+    // the double.
+    int ties = 0;
+    for (std::uint32_t mc = (1u << 22) + 1; mc < (1u << 23) && ties < 8; mc += 2)
+    {
+        std::uint32_t inverse = mc; // mc·inverse = 1 modulo 2^32, by Newton's steps
+        for (int k = 0; k < 5; ++k)
+            inverse *= 2u - mc * inverse;
+        const auto mx = (std::uint64_t) (inverse & ((1u << 30) - 1u));
+        const auto product = (std::uint64_t) mc * mx;
+        if (mx >= (1u << 24) || ((product >> 30) & 1u) == 0)
+            continue;
+
+        const auto b = 1.0f - std::ldexp ((float) mc, -24);
+        const auto x = std::ldexp ((float) mx, -31);
+        const auto exact = OnePoleLowPass::step (b, 1.0f, x);
+        if (sameBits (std::fma (1.0f - b, x, b), exact))
+            continue; // the halfway point rounds up to the even float: the guess agrees
+
+        ++ties;
+        EXPECT_TRUE (sameBits (OnePoleLowPass::stepWithFusedGuess (b, 1.0f, x), exact)) << "pole " << b << ", input " << x;
+    }
+    EXPECT_EQ (ties, 8);
+
+    juce::Random random (17);
+    const float poles[] = { 0.5f, 0.75f, 0.99f, poleAt (44100.0), poleAt (48000.0), poleAt (96000.0), poleAt (192000.0) };
+    for (const auto b : poles)
+        for (int i = 0; i < 200000; ++i)
+        {
+            const auto z = (random.nextFloat() - 0.5f) * 4.0f;
+            const auto x = (random.nextFloat() - 0.5f) * std::ldexp (1.0f, random.nextInt (12) - 8);
+            ASSERT_TRUE (sameBits (OnePoleLowPass::stepWithFusedGuess (b, z, x), OnePoleLowPass::step (b, z, x))) << "pole " << b << ", state " << z << ", input " << x;
+        }
+
+    const auto infinity = std::numeric_limits<float>::infinity();
+    for (const auto& [z, x] : { std::pair { 0.3f, std::numeric_limits<float>::quiet_NaN() }, std::pair { 0.3f, infinity }, std::pair { infinity, -infinity } })
+        EXPECT_TRUE (sameBits (OnePoleLowPass::stepWithFusedGuess (poleAt (48000.0), z, x), OnePoleLowPass::step (poleAt (48000.0), z, x)));
 }

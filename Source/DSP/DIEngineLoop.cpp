@@ -1,6 +1,7 @@
 #include "DSP/DIEngineLoop.h"
 
 #include "DSP/SkewedSteps.h"
+#include "DSP/VectorDispatch.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -52,8 +53,8 @@ __attribute__ ((always_inline)) inline void forEachEngine (F&& f) noexcept
 // unit has finished it; each engine's DC blocker then takes one sample of every channel a step, a
 // run behind the filters, so their chains overlap the filters' and each other's. Each lane does
 // exactly the arithmetic of its unit on its own.
-template <int numEngines, int numChannels, bool withHighpass, int numBands>
-void runLoop (EngineInLoop* engines, int n, bool withStage) noexcept
+template <int numEngines, int numChannels, bool withHighpass, int numBands, bool fusedGuess>
+__attribute__ ((always_inline)) inline void runSteps (EngineInLoop* engines, int n, bool withStage) noexcept
 {
     constexpr int firstBand = withHighpass ? 1 : 0;
     constexpr int numUnits = firstBand + numBands;
@@ -119,7 +120,10 @@ void runLoop (EngineInLoop* engines, int n, bool withStage) noexcept
                                        for (int ch = 0; ch < numChannels; ++ch)
                                        {
                                            auto& x = data[e * numChannels + ch][sample];
-                                           x = cascade[e].blend (x, curve[e][slot][ch][i]);
+                                           if constexpr (fusedGuess)
+                                               x = cascade[e].blendWithFusedGuess (x, curve[e][slot][ch][i]);
+                                           else
+                                               x = cascade[e].blend (x, curve[e][slot][ch][i]);
                                        }
                                    });
     };
@@ -174,18 +178,52 @@ void runLoop (EngineInLoop* engines, int n, bool withStage) noexcept
                                                                            z2[u][lane / lanesPerVector][lane % lanesPerVector] };
 }
 
+template <int numEngines, int numChannels, bool withHighpass, int numBands>
+void runLoop (EngineInLoop* engines, int n, bool withStage) noexcept
+{
+    runSteps<numEngines, numChannels, withHighpass, numBands, false> (engines, n, withStage);
+}
+
 using RunLoop = void (*) (EngineInLoop*, int, bool) noexcept;
+
+#if VESSIN_HAS_SIMD_DISPATCH
+// The DC blockers' chains bound the loop of one engine: two steps a sample, each a product, two
+// conversions and a double sum. This build takes their fused guesses, which halve each step's
+// chain and give the same states (OnePoleLowPass::stepWithFusedGuess).
+template <int numEngines, int numChannels, bool withHighpass, int numBands>
+__attribute__ ((target ("avx2,fma"))) void runLoopWithFusedGuesses (EngineInLoop* engines, int n, bool withStage) noexcept
+{
+    runSteps<numEngines, numChannels, withHighpass, numBands, true> (engines, n, withStage);
+}
+
+const bool hasFusedMultiplyAdd = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("fma") && __builtin_cpu_supports ("avx2");
+}();
+#endif
+
+// the build for the running CPU
+template <int numEngines, int numChannels, bool withHighpass, int numBands>
+RunLoop loopBuild() noexcept
+{
+#if VESSIN_HAS_SIMD_DISPATCH
+    if (hasFusedMultiplyAdd)
+        return &runLoopWithFusedGuesses<numEngines, numChannels, withHighpass, numBands>;
+#endif
+    return &runLoop<numEngines, numChannels, withHighpass, numBands>;
+}
 
 template <int numEngines, int numChannels, bool withHighpass>
 RunLoop loopFor (int numBands) noexcept
 {
     switch (numBands)
     {
-        case 2: return &runLoop<numEngines, numChannels, withHighpass, 2>;
-        case 1: return &runLoop<numEngines, numChannels, withHighpass, 1>;
+        case 2: return loopBuild<numEngines, numChannels, withHighpass, 2>();
+        case 1: return loopBuild<numEngines, numChannels, withHighpass, 1>();
         default:
             if constexpr (withHighpass)
-                return &runLoop<numEngines, numChannels, withHighpass, 0>;
+                return loopBuild<numEngines, numChannels, withHighpass, 0>();
             else
                 return nullptr;
     }

@@ -82,8 +82,9 @@ struct Engine
     }
 };
 
-// noise with runs of negative and positive zeros, which a band held at gain 0 tells apart
-void fillInput (juce::AudioBuffer<float>& buffer, juce::Random& random, bool sameOnEveryChannel)
+// noise with runs of negative and positive zeros, which a band held at gain 0 tells apart; with
+// the same samples on every channel, one sample may still differ
+void fillInput (juce::AudioBuffer<float>& buffer, juce::Random& random, bool sameOnEveryChannel, bool oneSampleApart = false)
 {
     for (int i = 0; i < buffer.getNumSamples(); ++i)
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
@@ -91,6 +92,11 @@ void fillInput (juce::AudioBuffer<float>& buffer, juce::Random& random, bool sam
             const auto x = sameOnEveryChannel && ch > 0 ? buffer.getSample (0, i) : random.nextFloat() * 2.0f - 1.0f;
             buffer.setSample (ch, i, i % 37 < 3 ? (i % 2 == 0 ? -0.0f : 0.0f) : x);
         }
+    if (oneSampleApart && buffer.getNumChannels() > 1)
+    {
+        const auto i = buffer.getNumSamples() * 3 / 4;
+        buffer.setSample (1, i, buffer.getSample (1, i) * 0.5f + 0.25f);
+    }
 }
 } // namespace
 
@@ -104,11 +110,13 @@ TEST (DIEngineLoop, GivesTheSamplesOfRunningTheUnitsInTurn)
         int numBands;
         StageKind stage;
         bool sameOnEveryChannel; // as the side-only module runs it
+        bool oneSampleApart = false;
     };
     const Case cases[] = {
         { "first module", 2, true, 2, StageKind::stageCascade, false },
         { "parallel module", 2, false, 2, StageKind::stageCascade, false },
         { "side-only module", 2, false, 2, StageKind::stageCascade, true },
+        { "side-only module, one sample apart", 2, false, 2, StageKind::stageCascade, true, true },
         { "mono", 1, true, 2, StageKind::stageCascade, false },
         { "mono, one band", 1, false, 1, StageKind::stageCascade, false },
         { "high-pass alone", 2, true, 0, StageKind::stageCascade, false },
@@ -145,7 +153,7 @@ TEST (DIEngineLoop, GivesTheSamplesOfRunningTheUnitsInTurn)
             }
 
             juce::AudioBuffer<float> input (c.channels, block.length);
-            fillInput (input, random, c.sameOnEveryChannel);
+            fillInput (input, random, c.sameOnEveryChannel, c.oneSampleApart);
 
             auto looped = input;
             ASSERT_TRUE (DIEngineLoop::takes (looped, units));

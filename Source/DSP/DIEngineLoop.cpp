@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace
@@ -155,9 +156,17 @@ __attribute__ ((always_inline)) inline void runSteps (EngineInLoop* engines, int
             if ((done + 1) % curveRun == 0 || done + 1 == n)
             {
                 const int slot = (curvesDone / curveRun) & 1;
+                const int count = done + 1 - curvesDone;
                 for (int e = 0; e < numEngines; ++e)
                     for (int ch = 0; ch < numChannels; ++ch)
-                        curves[e].curves (data[e * numChannels + ch] + curvesDone, curve[e][slot][ch], done + 1 - curvesDone);
+                    {
+                        const auto* input = data[e * numChannels + ch] + curvesDone;
+                        // a channel that carries the one before it (a side signal on both) has its curve
+                        if (ch > 0 && std::memcmp (input, data[e * numChannels + ch - 1] + curvesDone, (size_t) count * sizeof (float)) == 0)
+                            std::copy (curve[e][slot][ch - 1], curve[e][slot][ch - 1] + count, curve[e][slot][ch]);
+                        else
+                            curves[e].curves (input, curve[e][slot][ch], count);
+                    }
                 curvesDone = done + 1;
             }
             if (blended < curvesDone)

@@ -1,3 +1,10 @@
+// The AVX2 build's eight-lane vectors pass through the filters' step and the loop's lambdas, all
+// inlined into that build: GCC's note that such vectors change the calling convention of a
+// function built without AVX concerns no call here.
+#if defined(__GNUC__) && ! defined(__clang__)
+ #pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 #include "DSP/DIEngineLoop.h"
 
 #include "DSP/SkewedSteps.h"
@@ -16,10 +23,22 @@ namespace
 constexpr int curveRun = 64;
 constexpr int maxFilters = 3;
 
-// four lanes side by side; lane l carries channel l % channels of engine l / channels
-using Lanes = float __attribute__ ((vector_size (16)));
-using LaneBits = std::int32_t __attribute__ ((vector_size (16)));
-constexpr int lanesPerVector = 4;
+// lanes side by side, four or (in the AVX2 build) eight; lane l carries channel l % channels of
+// engine l / channels
+template <int width>
+struct LaneTypes;
+template <>
+struct LaneTypes<4>
+{
+    using Lanes = float __attribute__ ((vector_size (16)));
+    using Bits = std::int32_t __attribute__ ((vector_size (16)));
+};
+template <>
+struct LaneTypes<8>
+{
+    using Lanes = float __attribute__ ((vector_size (32)));
+    using Bits = std::int32_t __attribute__ ((vector_size (32)));
+};
 
 using Step = StateVariableFilter::Step;
 using Ramp = OutputGain::Ramp;
@@ -54,9 +73,11 @@ __attribute__ ((always_inline)) inline void forEachEngine (F&& f) noexcept
 // unit has finished it; each engine's DC blocker then takes one sample of every channel a step, a
 // run behind the filters, so their chains overlap the filters' and each other's. Each lane does
 // exactly the arithmetic of its unit on its own.
-template <int numEngines, int numChannels, bool withHighpass, int numBands, bool fusedGuess>
+template <int numEngines, int numChannels, bool withHighpass, int numBands, bool fusedGuess, int lanesPerVector = 4>
 __attribute__ ((always_inline)) inline void runSteps (EngineInLoop* engines, int n, bool withStage) noexcept
 {
+    using Lanes = typename LaneTypes<lanesPerVector>::Lanes;
+    using LaneBits = typename LaneTypes<lanesPerVector>::Bits;
     constexpr int firstBand = withHighpass ? 1 : 0;
     constexpr int numUnits = firstBand + numBands;
     constexpr int numLanes = numEngines * numChannels;
@@ -101,14 +122,14 @@ __attribute__ ((always_inline)) inline void runSteps (EngineInLoop* engines, int
     int curvesDone = 0, blended = 0;
 
     // one unit on one vector of lanes: a band adds its gained copy (Ramp::apply in each lane)
-    const auto unit = [&] (int u, int v, Lanes x, int sample) noexcept
+    const auto unit = [&] (int u, int v, Lanes x, int sample) noexcept __attribute__ ((always_inline))
     {
         const auto y = Step::tick (x, z1[u][v], z2[u][v], g[u][v], gR[u][v], h[u][v], type[u]);
         if (withHighpass && u == 0)
             return y;
         const int b = u - firstBand;
         const auto at = static_cast<float> (sample);
-        const auto gained = y * (rampStart[b][v] + Lanes { at, at, at, at } * rampIncrement[b][v]);
+        const auto gained = y * (rampStart[b][v] + at * rampIncrement[b][v]);
         return x + (Lanes) ((LaneBits) gained & rampKeeps[b][v]);
     };
 
@@ -202,7 +223,9 @@ using RunLoop = void (*) (EngineInLoop*, int, bool) noexcept;
 template <int numEngines, int numChannels, bool withHighpass, int numBands>
 __attribute__ ((target ("avx2,fma"))) void runLoopWithFusedGuesses (EngineInLoop* engines, int n, bool withStage) noexcept
 {
-    runSteps<numEngines, numChannels, withHighpass, numBands, true> (engines, n, withStage);
+    // more than four lanes fill one vector of eight
+    constexpr int width = numEngines * numChannels > 4 ? 8 : 4;
+    runSteps<numEngines, numChannels, withHighpass, numBands, true, width> (engines, n, withStage);
 }
 
 const bool hasFusedMultiplyAdd = []

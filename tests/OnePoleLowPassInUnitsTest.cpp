@@ -127,16 +127,44 @@ TEST (OnePoleLowPassInUnits, GivesTheFloatStepsStatesBitForBit)
             }
 }
 
-// The fused guess's result is the float step's bit for bit. Ties are built on purpose: a double
-// sum that rounds onto the point halfway between two floats, where the guess alone rounds the
-// other way. Then ordinary states and inputs, poles from 1/2 to the DC blockers' at 44.1 kHz to
-// 192 kHz, and inputs that are not numbers or infinite.
-TEST (OnePoleLowPass, FusedGuessGivesTheFloatStepBitForBit)
+// States from the fused step, mended, are the float step's bit for bit. Ties are built on purpose:
+// a double sum that rounds onto the point halfway between two floats, where the fused sum rounds
+// the other way; each is put in the middle of a run, after inputs that hold the state at 1. Then
+// ordinary runs with poles from 1/2 to the DC blockers' at 44.1 kHz to 192 kHz, one and two
+// channels, and runs with inputs that are not numbers or infinite.
+TEST (OnePoleLowPassInUnits, MendGivesTheFloatStepsStatesFromFusedSteps)
 {
+    // runs through the fused step, mended, against the float step sample after sample
+    const auto check = [] (float b, float start, int numChannels, const std::vector<std::vector<float>>& inputs)
+    {
+        const auto n = (int) inputs[0].size();
+        std::vector<std::vector<float>> states ((size_t) numChannels, std::vector<float> ((size_t) n));
+        auto z = start;
+        for (int i = 0; i < n; ++i)
+            for (int ch = 0; ch < numChannels; ++ch)
+                states[(size_t) ch][(size_t) i] = z = OnePoleLowPass::fusedStep (b, z, inputs[(size_t) ch][(size_t) i]);
+
+        OnePoleLowPass filter;
+        filter.setCoefficient (b);
+        filter.setState (start);
+        const float* inputPointers[2] = { inputs[0].data(), inputs.back().data() };
+        float* statePointers[2] = { states[0].data(), states.back().data() };
+        OnePoleLowPassInUnits::mend ({ &filter, inputPointers, statePointers }, numChannels, n);
+
+        const auto expected = reference ({ "", b, start, [&inputs] (int i, int ch) { return inputs[(size_t) ch][(size_t) i]; } }, numChannels, n);
+        int differences = 0;
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < n; ++i)
+                differences += sameBits (states[(size_t) ch][(size_t) i], expected[(size_t) ch][(size_t) i]) ? 0 : 1;
+        EXPECT_EQ (differences, 0) << "pole " << b;
+        EXPECT_TRUE (sameBits (filter.getState(), expected[(size_t) numChannels - 1][(size_t) n - 1]));
+    };
+
     // A tie: with z = 1 the product b·z is b in [1/2, 1), so the sum sits where floats are 2^-24
     // apart. (1 - b)·x = c·x is exact in double; c = Mc·2^-24 and x = Mx·2^-31 with Mc·Mx one more
     // than an odd multiple of 2^30 put the sum 2^-55 above a halfway point, below half a unit of
     // the double.
+    juce::Random random (17);
     int ties = 0;
     for (std::uint32_t mc = (1u << 22) + 1; mc < (1u << 23) && ties < 8; mc += 2)
     {
@@ -150,26 +178,37 @@ TEST (OnePoleLowPass, FusedGuessGivesTheFloatStepBitForBit)
 
         const auto b = 1.0f - std::ldexp ((float) mc, -24);
         const auto x = std::ldexp ((float) mx, -31);
-        const auto exact = OnePoleLowPass::step (b, 1.0f, x);
-        if (sameBits (std::fma (1.0f - b, x, b), exact))
-            continue; // the halfway point rounds up to the even float: the guess agrees
+        if (sameBits (OnePoleLowPass::fusedStep (b, 1.0f, x), OnePoleLowPass::step (b, 1.0f, x)))
+            continue; // the halfway point rounds up to the even float: no tie to mend
 
+        // inputs of 1 hold the state at 1 until the tie, on the second channel's sample 17
         ++ties;
-        EXPECT_TRUE (sameBits (OnePoleLowPass::stepWithFusedGuess (b, 1.0f, x), exact)) << "pole " << b << ", input " << x;
+        std::vector<std::vector<float>> inputs (2, std::vector<float> (40, 1.0f));
+        inputs[1][17] = x;
+        for (int i = 18; i < 40; ++i)
+            for (auto& channel : inputs)
+                channel[(size_t) i] = random.nextFloat();
+        check (b, 1.0f, 2, inputs);
     }
     EXPECT_EQ (ties, 8);
 
-    juce::Random random (17);
     const float poles[] = { 0.5f, 0.75f, 0.99f, poleAt (44100.0), poleAt (48000.0), poleAt (96000.0), poleAt (192000.0) };
     for (const auto b : poles)
-        for (int i = 0; i < 200000; ++i)
-        {
-            const auto z = (random.nextFloat() - 0.5f) * 4.0f;
-            const auto x = (random.nextFloat() - 0.5f) * std::ldexp (1.0f, random.nextInt (12) - 8);
-            ASSERT_TRUE (sameBits (OnePoleLowPass::stepWithFusedGuess (b, z, x), OnePoleLowPass::step (b, z, x))) << "pole " << b << ", state " << z << ", input " << x;
-        }
+        for (int numChannels = 1; numChannels <= 2; ++numChannels)
+            for (int run = 0; run < 50; ++run)
+            {
+                std::vector<std::vector<float>> inputs ((size_t) numChannels, std::vector<float> (64));
+                for (auto& channel : inputs)
+                    for (auto& x : channel)
+                        x = -0.26f + (random.nextFloat() - 0.5f) * std::ldexp (1.0f, random.nextInt (12) - 8);
+                check (b, -0.26f + 0.01f * random.nextFloat(), numChannels, inputs);
+            }
 
     const auto infinity = std::numeric_limits<float>::infinity();
-    for (const auto& [z, x] : { std::pair { 0.3f, std::numeric_limits<float>::quiet_NaN() }, std::pair { 0.3f, infinity }, std::pair { infinity, -infinity } })
-        EXPECT_TRUE (sameBits (OnePoleLowPass::stepWithFusedGuess (poleAt (48000.0), z, x), OnePoleLowPass::step (poleAt (48000.0), z, x)));
+    for (const auto odd : { std::numeric_limits<float>::quiet_NaN(), infinity, -infinity })
+    {
+        std::vector<std::vector<float>> inputs (2, std::vector<float> (16, 0.3f));
+        inputs[0][5] = odd;
+        check (poleAt (48000.0), -0.26f, 2, inputs);
+    }
 }

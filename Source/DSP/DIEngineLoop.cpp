@@ -7,6 +7,7 @@
 
 #include "DSP/DIEngineLoop.h"
 
+#include "DSP/OnePoleLowPassInUnits.h"
 #include "DSP/SkewedSteps.h"
 #include "DSP/VectorDispatch.h"
 
@@ -121,6 +122,32 @@ __attribute__ ((always_inline)) inline void runSteps (EngineInLoop* engines, int
     float curve[(std::size_t) numEngines][2][(std::size_t) numChannels][(std::size_t) curveRun];
     int curvesDone = 0, blended = 0;
 
+    // the fused build steps the DC blockers alone and keeps their states for the run; at the end of
+    // each run they are checked against the float step, mended where they differ, and blended
+    float dcStates[(std::size_t) numEngines][(std::size_t) numChannels][(std::size_t) curveRun];
+    float dcBefore[(std::size_t) numEngines]; // each DC blocker's state before the run
+    forEachEngine<numEngines> ([&] (auto e) noexcept { dcBefore[e] = cascade[e].dcBlocker.getState(); });
+    const auto finishRun = [&] (int start, int count, int slot)
+    {
+        for (int e = 0; e < numEngines; ++e)
+        {
+            auto dc = cascade[e].dcBlocker;
+            dc.setState (dcBefore[e]);
+            const float* inputs[(std::size_t) numChannels];
+            float* states[(std::size_t) numChannels];
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                inputs[ch] = curve[e][slot][ch];
+                states[ch] = dcStates[e][ch];
+            }
+            OnePoleLowPassInUnits::mend ({ &dc, inputs, states }, numChannels, count);
+            dcBefore[e] = dc.getState();
+            cascade[e].dcBlocker.setState (dc.getState());
+            for (int ch = 0; ch < numChannels; ++ch)
+                cascade[e].blendWithStates (data[e * numChannels + ch] + start, curve[e][slot][ch], dcStates[e][ch], count);
+        }
+    };
+
     // one unit on one vector of lanes: a band adds its gained copy (Ramp::apply in each lane)
     const auto unit = [&] (int u, int v, Lanes x, int sample) noexcept __attribute__ ((always_inline))
     {
@@ -141,13 +168,23 @@ __attribute__ ((always_inline)) inline void runSteps (EngineInLoop* engines, int
                                    {
                                        for (int ch = 0; ch < numChannels; ++ch)
                                        {
-                                           auto& x = data[e * numChannels + ch][sample];
                                            if constexpr (fusedGuess)
-                                               x = cascade[e].blendWithFusedGuess (x, curve[e][slot][ch][i]);
+                                           {
+                                               auto& dc = cascade[e].dcBlocker;
+                                               const auto z = OnePoleLowPass::fusedStep (dc.getCoefficient(), dc.getState(), curve[e][slot][ch][i]);
+                                               dc.setState (z);
+                                               dcStates[e][ch][i] = z;
+                                           }
                                            else
+                                           {
+                                               auto& x = data[e * numChannels + ch][sample];
                                                x = cascade[e].blend (x, curve[e][slot][ch][i]);
+                                           }
                                        }
                                    });
+        if constexpr (fusedGuess)
+            if (i + 1 == curveRun || sample + 1 == n)
+                finishRun (sample - i, i + 1, slot);
     };
 
     // inlined, so that the steady steps run unchecked and the states can stay in registers
@@ -218,8 +255,8 @@ using RunLoop = void (*) (EngineInLoop*, int, bool) noexcept;
 
 #if VESSIN_HAS_SIMD_DISPATCH
 // The DC blockers' chains bound the loop of one engine: two steps a sample, each a product, two
-// conversions and a double sum. This build takes their fused guesses, which halve each step's
-// chain and give the same states (OnePoleLowPass::stepWithFusedGuess).
+// conversions and a double sum. This build steps them through fused multiply-adds, which halve
+// each step's chain, and checks and mends their states a run at a time (OnePoleLowPass::fusedStep).
 template <int numEngines, int numChannels, bool withHighpass, int numBands>
 __attribute__ ((target ("avx2,fma"))) void runLoopWithFusedGuesses (EngineInLoop* engines, int n, bool withStage) noexcept
 {

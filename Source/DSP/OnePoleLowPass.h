@@ -30,39 +30,19 @@ public:
         return z;
     }
 
-    /** processSample through stepWithFusedGuess (the same result; see there). */
-    float processSampleWithFusedGuess (float x) noexcept
-    {
-        z = stepWithFusedGuess (b, z, x);
-        return z;
-    }
-
     /** The state after input x from state z with pole b, without a filter. */
     static float step (float b, float z, float x) noexcept
     {
         return static_cast<float> ((1.0 - static_cast<double> (b)) * static_cast<double> (x) + static_cast<double> (b * z));
     }
 
-    /** step, with a chain of two roundings instead of four: the new state is first taken as the
-        fused multiply-add (1 - b)·x + b·z and checked against step afterwards. For a pole of
-        1/2 or more, where 1 - b is exact, they differ only when the double sum lies exactly
-        halfway between two floats; the check's value is then taken, so the result is always
-        that of step. While the check agrees, a
-        predicted branch lets the next step start before the check is known. Only for code built
-        with fused multiply-adds (elsewhere the fused sum is a library call). */
-    static float stepWithFusedGuess (float b, float z, float x) noexcept
-    {
-        const float product = b * z;
-        const float guess = __builtin_fmaf (1.0f - b, x, product);
-        const float exact = step (b, z, x);
-        if (__builtin_expect (guess != exact, 0))
-        {
-            // a branch, not a select: a select would wait for the check
-            asm volatile ("");
-            return exact;
-        }
-        return guess;
-    }
+    /** step with the sum rounded once: the fused multiply-add (1 - b)·x + b·z, b·z rounded as step
+        rounds it; a product and a fused sum on the recursion where step has a product, two
+        conversions and a double sum. For a pole of 1/2 or more, where 1 - b is exact, it differs from step
+        only where step's double sum lies exactly halfway between two floats, so owners check its
+        states against step (OnePoleLowPassInUnits::mend). Only for code built with fused
+        multiply-adds (elsewhere the fused sum is a library call). */
+    static float fusedStep (float b, float z, float x) noexcept { return __builtin_fmaf (1.0f - b, x, b * z); }
 
 private:
     float b = 1.0f;

@@ -104,6 +104,17 @@ inline void stepInFloats (const Run& run, int numChannels, int from, int n) noex
     }
 }
 
+// from the first state that differs from the float step on, the float steps
+template <int numChannels>
+__attribute__ ((always_inline)) inline void mendWith (const Run& run, int n) noexcept
+{
+    auto& filter = *run.filter;
+    const int first = firstDifference<numChannels> (filter.getCoefficient(), filter.getState(), run.inputs, run.states, n);
+    if (first > 0)
+        filter.setState (run.states[(first - 1) % numChannels][(first - 1) / numChannels]);
+    stepInFloats (run, numChannels, first, n);
+}
+
 // the recursion in whole units, the filters side by side; units[f][ch] holds the inputs' units
 // and takes the states' (the product is rounded half-way up, where the float rounds to even: the
 // check finds those steps)
@@ -163,13 +174,7 @@ __attribute__ ((always_inline)) inline void runInUnitsWith (const Run* runs, int
         for (int ch = 0; ch < numChannels; ++ch)
             for (int i = 0; i < n; ++i)
                 run.states[ch][i] = (float) units[f][ch][i] * unit;
-
-        // from the first state that differs on, the float steps
-        auto& filter = *run.filter;
-        const int first = firstDifference<numChannels> (filter.getCoefficient(), filter.getState(), run.inputs, run.states, n);
-        if (first > 0)
-            filter.setState (run.states[(first - 1) % numChannels][(first - 1) / numChannels]);
-        stepInFloats (run, numChannels, first, n);
+        mendWith<numChannels> (run, n);
     }
 }
 
@@ -181,10 +186,29 @@ void runInUnits (const Run* runs, int numRuns, int numChannels, int n) noexcept
     else
         runInUnitsWith<1> (runs, numRuns, n);
 }
+
+VESSIN_DISPATCHED
+void mendRun (const Run& run, int numChannels, int n) noexcept
+{
+    if (numChannels == 2)
+        mendWith<2> (run, n);
+    else
+        mendWith<1> (run, n);
+}
 } // namespace
 
 namespace OnePoleLowPassInUnits
 {
+void mend (const Run& run, int numChannels, int numSamples) noexcept
+{
+    if (numChannels <= 0 || numSamples <= 0)
+        return;
+    if (numChannels > maxChannels)
+        stepInFloats (run, numChannels, 0, numSamples);
+    else
+        mendRun (run, numChannels, numSamples);
+}
+
 void run (const Run* runs, int numRuns, int numChannels, int numSamples) noexcept
 {
     if (numChannels <= 0 || numSamples <= 0)

@@ -37,4 +37,11 @@ struct Run
     would in that order, and leaves it in its last state; the filters' recursions overlap. More
     channels than maxChannels take processSample itself. */
 void run (const Run* runs, int numRuns, int numChannels, int numSamples) noexcept;
+
+/** Makes a run's states the float step's, for states worked out by a form that may differ from it
+    now and then: each state is checked against the float step from the state before it, in
+    vector lanes, and from the first that differs on, the filter steps the run again itself. The
+    filter holds the state before the run on entry and its last state on return. At most
+    maxChannels channels. */
+void mend (const Run& run, int numChannels, int numSamples) noexcept;
 } // namespace OnePoleLowPassInUnits

@@ -130,10 +130,6 @@ public:
         /** x := (1 - amount)·x + (curve - DC)·gain, stepping the DC blocker. */
         float blend (float x, float curve) noexcept { return blendWithState (x, curve, dcBlocker.processSample (curve)); }
 
-        /** blend, the DC blocker stepped through its fused guess (the same result; only for
-            code built with fused multiply-adds, see OnePoleLowPass::stepWithFusedGuess). */
-        float blendWithFusedGuess (float x, float curve) noexcept { return blendWithState (x, curve, dcBlocker.processSampleWithFusedGuess (curve)); }
-
         /** blend with the DC blocker's state z already known (the blocker is not stepped). */
         float blendWithState (float x, float curve, float z) const noexcept { return keep * x + (curve - z) * gain; }
 

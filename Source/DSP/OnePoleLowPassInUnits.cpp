@@ -133,8 +133,10 @@ __attribute__ ((always_inline)) inline void stepUnits (const UnitsRun* runs, std
         for (int ch = 0; ch < numChannels; ++ch)
             for (int f = 0; f < numFilters; ++f)
             {
-                const auto product = (std::int64_t) (coefficient[f] * (std::uint64_t) k[f] + (1u << 23)) >> 24;
-                k[f] = product + units[f][ch][i];
+                // round (B·K / 2^24) + U as one shift: U·2^24 and the half are added before it,
+                // off the recursion, which then has a product, a sum and a shift
+                const auto addend = (std::int64_t) units[f][ch][i] * (std::int64_t) (1 << 24) + (1 << 23);
+                k[f] = (std::int64_t) (coefficient[f] * (std::uint64_t) k[f] + (std::uint64_t) addend) >> 24;
                 units[f][ch][i] = (std::int32_t) k[f];
             }
 }

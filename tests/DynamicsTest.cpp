@@ -332,7 +332,10 @@ TEST (Compressor, DoubleBlocksGiveThePerSampleBitsGainAndFlag)
 
 // Two compressors in series, each sample through both at once (channels in pairs), against the
 // two run one after the other: the same samples, last gains and release flags, for odd channel
-// counts too, with peak detectors (the limiter's) and with an RMS one
+// counts too, with peak detectors (the limiter's) and with an RMS one. The programmes: loud noise
+// falling to near silence; quiet noise that stays below both thresholds (where the detectors run
+// without the gains); and quiet noise with a burst from sample 200 on (below them for three
+// stretches of 64 and part of a fourth).
 TEST (Compressor, InSeriesGivesTheBitsOfTheTwoInTurn)
 {
     for (const auto& [channels, secondDetector] : { std::pair { 1, Peak::peak }, { 2, Peak::peak }, { 3, Peak::peak }, { 2, Peak::RMS }, { 3, Peak::RMS } })
@@ -358,13 +361,24 @@ TEST (Compressor, InSeriesGivesTheBitsOfTheTwoInTurn)
         for (auto* c : { &firstTogether, &secondTogether, &firstAlone, &secondAlone })
             c->prepare (processSpec (48000.0, channels));
 
+        enum class Programme
+        {
+            loudFalling,
+            quiet,
+            quietThenBurst
+        };
+        for (const auto programme : { Programme::quiet, Programme::quietThenBurst, Programme::loudFalling, Programme::quiet })
         for (const int length : { 300, 1, 0, 512 })
         {
-            // every channel louder than the one before, falling to near silence at the end
-            auto input = makeNoise<float> (channels, length, 3.0f, 77 + length);
+            SCOPED_TRACE ((int) programme);
+            // every channel louder than the one before
+            auto input = makeNoise<float> (channels, length, programme == Programme::loudFalling ? 3.0f : 0.05f, 77 + length);
             for (int ch = 0; ch < channels; ++ch)
                 input.applyGain (ch, 0, length, 1.0f + (float) ch);
-            input.applyGainRamp (length / 2, length - length / 2, 1.0f, 1.0e-3f);
+            if (programme == Programme::loudFalling)
+                input.applyGainRamp (length / 2, length - length / 2, 1.0f, 1.0e-3f);
+            if (programme == Programme::quietThenBurst && length > 200)
+                input.applyGain (200, length - 200, 60.0f);
 
             auto together = input;
             juce::dsp::AudioBlock<float> block (together);

@@ -430,8 +430,17 @@ private:
     // so two channels share one loop (the second one's steps last in each, as it comes last when
     // run in turn); the levels stay in registers for the block.
     template <bool bothPeak>
-    static void compressInSeries (Compressor& first, Compressor& second, Run& one, Run& two, const juce::dsp::AudioBlock<SampleType>& block) noexcept
+    static void compressInSeries (Compressor& first, Compressor& second, Run& one, Run& two, const juce::dsp::AudioBlock<SampleType>& wholeBlock) noexcept
     {
+        auto block = wholeBlock;
+        if constexpr (bothPeak)
+        {
+            const auto below = detectBelowThresholds (first, second, one, two, wholeBlock);
+            if (below == wholeBlock.getNumSamples())
+                return;
+            block = wholeBlock.getSubBlock (below);
+        }
+
         const auto compress = [] (Run& run, SampleType x, SampleType& y)
         {
             if constexpr (bothPeak)
@@ -469,6 +478,60 @@ private:
             first.yold[channel] = yOne;
             second.yold[channel] = yTwo;
         }
+    }
+
+    // processInSeries' loop while the levels stay below both thresholds, where every gain is 1:
+    // the second compressor then hears the first one's input, so the four detectors (two
+    // compressors, two channels) step side by side and the samples stay as they are. Stretch by
+    // stretch; a stretch in which any level reaches its threshold (or is not a number) is left as
+    // it was before it. Returns how many samples it took, for the loop that takes the gains to
+    // run the rest.
+    static size_t detectBelowThresholds (Compressor& first, Compressor& second, Run& one, Run& two, const juce::dsp::AudioBlock<SampleType>& block) noexcept
+    {
+        constexpr size_t stretch = 64;
+        const auto numChannels = block.getNumChannels();
+        const auto numSamples = block.getNumSamples();
+        if (numChannels == 0 || numChannels > 2)
+            return 0;
+
+        const SampleType* samples[2] = { block.getChannelPointer (0), block.getChannelPointer (numChannels - 1) };
+        SampleType levelOne[2] = { first.yold[0], first.yold[numChannels - 1] };
+        SampleType levelTwo[2] = { second.yold[0], second.yold[numChannels - 1] };
+        bool risingOne = one.rising, risingTwo = two.rising;
+        const auto detect = [&] (size_t start, size_t end, auto numChannelsConstant)
+        {
+            bool reached = false;
+            for (size_t i = start; i < end; ++i)
+                for (size_t ch = 0; ch < decltype (numChannelsConstant)::value; ++ch)
+                {
+                    const auto x = samples[ch][i];
+                    const auto a = one.detector.template detectWith<false> (x, levelOne[ch], risingOne);
+                    const auto b = two.detector.template detectWith<false> (x, levelTwo[ch], risingTwo);
+                    reached |= ! (a < one.threshold) | ! (b < two.threshold);
+                }
+            return reached;
+        };
+
+        size_t done = 0;
+        while (done < numSamples)
+        {
+            const auto end = std::min (numSamples, done + stretch);
+            const bool reached = numChannels == 2 ? detect (done, end, std::integral_constant<size_t, 2> {})
+                                                  : detect (done, end, std::integral_constant<size_t, 1> {});
+            if (reached)
+                break;
+
+            done = end;
+            for (size_t ch = 0; ch < numChannels; ++ch)
+            {
+                first.yold[ch] = levelOne[ch];
+                second.yold[ch] = levelTwo[ch];
+            }
+            one.rising = risingOne;
+            two.rising = risingTwo;
+            one.gain = two.gain = SampleType (1);
+        }
+        return done;
     }
 
     // count runs compressed together: the detectors' recursions over a stretch of samples side by

@@ -262,80 +262,114 @@ TEST (CompressorModule, ReleaseDoublesJustOverTheThresholdUntilTheNextAttack)
     EXPECT_FLOAT_EQ (module.getCompressor().getRelease(), 100.0f);
 }
 
-// A programme that moves in and out of the window 0 to 3 dB over the threshold, with attacks and
-// levels at its edges: the block's levels are those of the detector sample after sample, the
-// release doubled after each release sample in the window and plain again after each attack.
+// Programmes that move in and out of the window 0 to 3 dB over the threshold, with attacks and
+// levels at its edges: the block's levels are those of the detector sample after sample, channel
+// after channel, the release doubled after each release sample in the window and plain again after
+// each attack. The release one channel leaves is the one the next starts with, so the programmes
+// also move one channel through the window while the other stays plainly above it or silent, and
+// the blocks come whole and in pieces.
 TEST (CompressorModule, DetectLevelsFollowsTheReleaseRuleSampleAfterSample)
 {
     constexpr float thresholdDb = -20.0f, releaseMs = 100.0f;
     constexpr int n = 4096;
-    CompressorModule module;
-    module.setSettings (changed ([] (auto& s)
-                                 {
-        s.thresholdDb = thresholdDb;
-        s.ratio = 4.0f;
-        s.attackSeconds = 0.001f;
-        s.releaseSeconds = releaseMs / 1000.0f;
-        s.autoAttack = false;
-        s.autoRelease = false; }));
-    module.prepare ({ 48000.0, (juce::uint32) n, 2 });
 
-    // bursts whose peaks step through -25 to -14 dB, silence between them; some samples sit on the
-    // window's edges
-    juce::AudioBuffer<float> detector (2, n);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < n; ++i)
-        {
-            const auto peakDb = -25.0f + (float) ((i / 200 + ch) % 12);
-            const auto burst = (i % 200) < 120 ? std::sin (0.07f * (float) i) : 0.0f;
-            detector.setSample (ch, i, juce::Decibels::decibelsToGain (peakDb) * burst);
-        }
-    for (const int i : { 10, 411, 1203, 2600 })
+    // bursts whose peaks step through -25 to -14 dB, silence between them
+    const auto bursts = [] (int ch, int i)
     {
-        detector.setSample (0, i, juce::Decibels::decibelsToGain (thresholdDb));
-        detector.setSample (1, i + 1, juce::Decibels::decibelsToGain (thresholdDb + 3.0f));
-    }
+        const auto peakDb = -25.0f + (float) ((i / 200 + ch) % 12);
+        const auto burst = (i % 200) < 120 ? std::sin (0.07f * (float) i) : 0.0f;
+        return juce::Decibels::decibelsToGain (peakDb) * burst;
+    };
+    const auto plainlyAbove = [] (int, int i) { return 0.5f * std::sin (0.05f * (float) i); };
+    const auto silent = [] (int, int) { return 0.0f; };
+    struct Case
+    {
+        const char* name;
+        std::function<float (int, int)> first, second;
+        bool bothMoveTheRelease; // the rule changes the release more than 20 times each way
+    };
+    const Case cases[] = {
+        { "both channels through the window", bursts, bursts, true },
+        { "the second through it, the first plainly above", plainlyAbove, bursts, false },
+        { "the first through it, the second silent", bursts, silent, false },
+    };
 
-    Compressor<float> reference;
-    reference.setThreshold (thresholdDb);
-    reference.setRatio (4.0f);
-    reference.setAttack (1.0f);
-    reference.setRelease (releaseMs);
-    reference.setLevelCalculationType (juce::dsp::BallisticsFilterLevelCalculationType::peak);
-    reference.prepare ({ 48000.0, (juce::uint32) n, 2 });
-
-    juce::AudioBuffer<float> levels (2, n), expected (2, n);
-    module.detectLevels (detector, levels);
-
-    int extensions = 0, returns = 0;
-    bool extended = false;
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < n; ++i)
+    for (const auto& c : cases)
+        for (const int blockSize : { n, 512, 100 })
         {
-            const auto level = reference.processDetector (ch, detector.getSample (ch, i));
-            expected.setSample (ch, i, level);
-            const auto overDb = DecibelWindow::toDecibels (level) - thresholdDb;
-            if (reference.isReleasing() && ! extended && overDb >= 0.0f && overDb < 3.0f)
-            {
-                extended = true;
-                reference.setRelease (2.0f * releaseMs);
-                ++extensions;
-            }
-            else if (! reference.isReleasing() && extended)
-            {
-                extended = false;
-                reference.setRelease (releaseMs);
-                ++returns;
-            }
-        }
+            SCOPED_TRACE (c.name);
+            SCOPED_TRACE (blockSize);
+            CompressorModule module;
+            module.setSettings (changed ([] (auto& s)
+                                         {
+                s.thresholdDb = thresholdDb;
+                s.ratio = 4.0f;
+                s.attackSeconds = 0.001f;
+                s.releaseSeconds = releaseMs / 1000.0f;
+                s.autoAttack = false;
+                s.autoRelease = false; }));
+            module.prepare ({ 48000.0, (juce::uint32) n, 2 });
 
-    ASSERT_GT (extensions, 20);
-    ASSERT_GT (returns, 20);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < n; ++i)
-            ASSERT_EQ (levels.getSample (ch, i), expected.getSample (ch, i)) << "channel " << ch << ", sample " << i;
-    EXPECT_EQ (module.getCompressor().isReleaseExtended(), extended);
-    EXPECT_EQ (module.getCompressor().getRelease(), reference.getRelease());
+            // some samples sit on the window's edges
+            juce::AudioBuffer<float> detector (2, n);
+            for (int i = 0; i < n; ++i)
+            {
+                detector.setSample (0, i, c.first (0, i));
+                detector.setSample (1, i, c.second (1, i));
+            }
+            for (const int i : { 10, 411, 1203, 2600 })
+            {
+                detector.setSample (0, i, juce::Decibels::decibelsToGain (thresholdDb));
+                detector.setSample (1, i + 1, juce::Decibels::decibelsToGain (thresholdDb + 3.0f));
+            }
+
+            Compressor<float> reference;
+            reference.setThreshold (thresholdDb);
+            reference.setRatio (4.0f);
+            reference.setAttack (1.0f);
+            reference.setRelease (releaseMs);
+            reference.setLevelCalculationType (juce::dsp::BallisticsFilterLevelCalculationType::peak);
+            reference.prepare ({ 48000.0, (juce::uint32) n, 2 });
+
+            juce::AudioBuffer<float> levels (2, n), expected (2, n);
+            int extensions = 0, returns = 0;
+            bool extended = false;
+            for (int start = 0; start < n; start += blockSize)
+            {
+                const auto length = std::min (blockSize, n - start);
+                juce::AudioBuffer<float> detectorBlock (detector.getArrayOfWritePointers(), 2, start, length);
+                juce::AudioBuffer<float> levelBlock (levels.getArrayOfWritePointers(), 2, start, length);
+                module.detectLevels (detectorBlock, levelBlock);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = start; i < start + length; ++i)
+                    {
+                        const auto level = reference.processDetector (ch, detector.getSample (ch, i));
+                        expected.setSample (ch, i, level);
+                        const auto overDb = DecibelWindow::toDecibels (level) - thresholdDb;
+                        if (reference.isReleasing() && ! extended && overDb >= 0.0f && overDb < 3.0f)
+                        {
+                            extended = true;
+                            reference.setRelease (2.0f * releaseMs);
+                            ++extensions;
+                        }
+                        else if (! reference.isReleasing() && extended)
+                        {
+                            extended = false;
+                            reference.setRelease (releaseMs);
+                            ++returns;
+                        }
+                    }
+            }
+
+            EXPECT_GT (extensions, c.bothMoveTheRelease ? 20 : 2);
+            EXPECT_GT (returns, c.bothMoveTheRelease ? 20 : 2);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ (levels.getSample (ch, i), expected.getSample (ch, i)) << "channel " << ch << ", sample " << i;
+            EXPECT_EQ (module.getCompressor().isReleaseExtended(), extended);
+            EXPECT_EQ (module.getCompressor().getRelease(), reference.getRelease());
+        }
 }
 
 //==============================================================================

@@ -224,6 +224,55 @@ TEST (DSPMixerBlock, MixSettlesAfterTheGlide)
     }
 }
 
+// The mixer's samples are the framework mixer's bit for bit (the linear rule, no wet latency):
+// with the proportion held, right after a change, through a glide, with a change in the middle of
+// a glide and with blocks of many lengths, some shorter than one sample of the glide's end.
+TEST (DSPMixerBlock, GivesTheFrameworkMixersSamples)
+{
+    constexpr double rate = 44100.0;
+    constexpr int maxBlock = 512;
+    DryWetMixer mixer;
+    juce::dsp::DryWetMixer<float> framework;
+    framework.setMixingRule (juce::dsp::DryWetMixingRule::linear);
+    framework.setWetLatency (0.0f);
+    mixer.setWetMixProportion (0.8f);
+    framework.setWetMixProportion (0.8f);
+    mixer.prepare ({ rate, (juce::uint32) maxBlock, 2 });
+    framework.prepare ({ rate, (juce::uint32) maxBlock, 2 });
+
+    // (block length, proportion set before it); the glide is floor (0.05 · 44100) = 2205 samples
+    const std::pair<int, float> blocks[] = { { 512, 0.8f }, { 100, 0.3f }, { 512, 0.3f }, { 512, 0.3f }, { 512, 0.3f }, { 1, 0.3f },
+                                             { 512, 0.3f }, { 7, 0.3f }, { 300, 1.0f }, { 512, 0.0f }, { 512, 0.0f }, { 512, 0.0f },
+                                             { 512, 0.0f }, { 512, 0.0f }, { 64, 0.55f }, { 512, 0.55f } };
+    juce::Random random (5);
+    int sample = 0;
+    for (const auto& [length, proportion] : blocks)
+    {
+        SCOPED_TRACE (sample);
+        mixer.setWetMixProportion (proportion);
+        framework.setWetMixProportion (proportion);
+
+        juce::AudioBuffer<float> dry (2, length), wet (2, length);
+        for (auto* b : { &dry, &wet })
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < length; ++i)
+                    b->setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+
+        auto mixed = dry;
+        mixer.loadWetSamples (wet);
+        mixer.process (mixed);
+
+        auto expected = wet;
+        framework.pushDrySamples (juce::dsp::AudioBlock<float> (dry));
+        framework.mixWetSamples (juce::dsp::AudioBlock<float> (expected));
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                ASSERT_EQ (DoubleBits::bitsOf (mixed.getSample (ch, i)), DoubleBits::bitsOf (expected.getSample (ch, i))) << "channel " << ch << ", sample " << i;
+        sample += length;
+    }
+}
+
 TEST (DSPMixerBlock, ProportionGlidesInsteadOfJumping)
 {
     DryWetMixer mixer;

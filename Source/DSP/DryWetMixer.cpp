@@ -18,6 +18,10 @@ void DryWetMixer::prepare (const juce::dsp::ProcessSpec& spec)
     appliedProportion = wetProportion.load (std::memory_order_relaxed);
     mixer.setWetMixProportion (appliedProportion);
     mixer.prepare ({ sampleRate, static_cast<juce::uint32> (preparedBlockSize), static_cast<juce::uint32> (preparedChannels) });
+
+    // the framework's gains glide over floor (50 ms) samples after a change; none is under way now
+    glideLength = (int) std::floor (0.05 * sampleRate);
+    glideLeft = 0;
 }
 
 void DryWetMixer::setWetMixProportion (float proportion) noexcept
@@ -46,6 +50,7 @@ void DryWetMixer::process (juce::AudioBuffer<float>& buffer) noexcept
     {
         appliedProportion = proportion;
         mixer.setWetMixProportion (proportion);
+        glideLeft = glideLength;
     }
 
     const auto numChannels = static_cast<size_t> (juce::jmin (buffer.getNumChannels(), wetBuffer.getNumChannels(), preparedChannels));
@@ -53,6 +58,24 @@ void DryWetMixer::process (juce::AudioBuffer<float>& buffer) noexcept
 
     if (numChannels == 0 || numSamples == 0)
         return;
+
+    if (glideLeft <= 0)
+    {
+        // Held gains: the framework's mixer takes wet·p and (1 - p)·dry in separate passes and
+        // sums them, its dry samples going through its FIFO and the result back into the dry
+        // buffer. One pass does the same products and sum; its FIFO is left empty, as the
+        // framework leaves it after each block.
+        const auto wetGain = appliedProportion, dryGain = 1.0f - appliedProportion;
+        for (size_t ch = 0; ch < numChannels; ++ch)
+        {
+            const auto* wet = wetBuffer.getReadPointer ((int) ch);
+            auto* out = buffer.getWritePointer ((int) ch);
+            for (size_t i = 0; i < numSamples; ++i)
+                out[i] = wet[i] * wetGain + out[i] * dryGain;
+        }
+        return;
+    }
+    glideLeft -= (int) numSamples;
 
     auto dry = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, numChannels).getSubBlock (0, numSamples);
     auto wet = juce::dsp::AudioBlock<float> (wetBuffer).getSubsetChannelBlock (0, numChannels).getSubBlock (0, numSamples);

@@ -9,7 +9,9 @@
 
     The caller loads the wet signal into the mixer's own buffer, then calls process with
     the dry signal, which is replaced by the mix. The wet proportion may be set from any
-    thread: it is handed to the framework's mixer at the start of the next block.
+    thread: it is handed to the framework's mixer at the start of the next block. While no glide
+    is under way, the mix is one pass with the framework mixer's products and sum (the same
+    samples).
 */
 class DryWetMixer
 {
@@ -44,4 +46,5 @@ private:
     float appliedProportion = 1.0f;
     int preparedChannels = 0;
     int preparedBlockSize = 0;
+    int glideLength = 0, glideLeft = 0; // samples of the framework's glide, and of it still to come
 };

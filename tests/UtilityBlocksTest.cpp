@@ -74,6 +74,40 @@ TEST (MasterGainBlock, ConstantGains)
 }
 
 //==============================================================================
+// The gain in vector lanes gives the framework buffer's applyGain bit for bit: gains of 1, 0,
+// -1, small and tiny, on samples with signed zeros, infinities and not-a-numbers, on a buffer the
+// framework marked cleared, and on lengths that leave a remainder after the widest lanes.
+TEST (MasterGainBlock, ApplyGainGivesTheFrameworksSamples)
+{
+    const float gains[] = { 1.0f, 0.0f, -1.0f, 0.7071f, 1.0e-30f, -3.5f };
+    for (const int length : { 1, 15, 64, 100 })
+        for (const auto gain : gains)
+            for (const bool cleared : { false, true })
+            {
+                juce::AudioBuffer<float> buffer (2, length);
+                if (cleared)
+                    buffer.clear();
+                else
+                    for (int ch = 0; ch < 2; ++ch)
+                        for (int i = 0; i < length; ++i)
+                        {
+                            const float odd[] = { -0.0f, 0.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 1.0e-40f };
+                            buffer.setSample (ch, i, i % 7 < 5 ? odd[i % 7] : (float) (i - length / 2) * 0.37f - (float) ch);
+                        }
+
+                auto expected = buffer;
+                if (cleared)
+                    expected.clear();
+                expected.applyGain (gain);
+                OutputGain::applyGain (buffer, gain);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < length; ++i)
+                        ASSERT_EQ (DoubleBits::bitsOf (buffer.getSample (ch, i)), DoubleBits::bitsOf (expected.getSample (ch, i)))
+                            << "gain " << gain << ", length " << length << (cleared ? ", cleared" : "") << ", channel " << ch << ", sample " << i;
+            }
+}
+
 TEST (CrossfaderBlock, FadesFromOneBufferToTheOther)
 {
     auto from = makeBuffer (2, 4, 1.0f);

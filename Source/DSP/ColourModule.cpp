@@ -413,7 +413,7 @@ bool ColourModule::startBlock (juce::AudioBuffer<float>& buffer)
         work->setSize (channels, n, false, false, true);
 
     if (settings.invertPolarity)
-        io.applyGain (-1.0f);
+        OutputGain::applyGain (io, -1.0f);
 
     copyBuffer (dryBuffer, io);
 

@@ -460,7 +460,7 @@ void CompressorModule::process (juce::AudioBuffer<float>& buffer)
     const bool vintageColour = settings.vintage;
     auto& colourStage = vintageColour ? vintageStage : modernStage;
     StageRendering::channelByChannel (colourStage, juce::dsp::AudioBlock<float> (main));
-    main.applyGain (vintageColour ? vintageTrim : modernTrim);
+    OutputGain::applyGain (main, vintageColour ? vintageTrim : modernTrim);
 
     applyLimiterDrift();
 

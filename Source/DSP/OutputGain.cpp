@@ -1,4 +1,29 @@
 #include "DSP/OutputGain.h"
+#include "DSP/VectorDispatch.h"
+
+namespace
+{
+VESSIN_DISPATCHED
+void multiplyInLanes (float* samples, int n, float gain) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        samples[i] *= gain;
+}
+} // namespace
+
+void OutputGain::applyGain (juce::AudioBuffer<float>& buffer, float gain) noexcept
+{
+    if (gain == 1.0f || buffer.hasBeenCleared())
+        return;
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        if (gain == 0.0f)
+            juce::FloatVectorOperations::clear (buffer.getWritePointer (ch), buffer.getNumSamples());
+        else
+            multiplyInLanes (buffer.getWritePointer (ch), buffer.getNumSamples(), gain);
+    }
+}
 
 OutputGain::Ramp OutputGain::takeBlock (int numSamples) noexcept
 {
@@ -22,7 +47,7 @@ void OutputGain::process (juce::AudioBuffer<float>& buffer) noexcept
     if (ramp.holds)
     {
         if (ramp.start != 1.0f)
-            buffer.applyGain (ramp.start); // a gain of 0 clears the buffer
+            applyGain (buffer, ramp.start); // a gain of 0 clears the buffer
         return;
     }
 

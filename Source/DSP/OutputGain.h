@@ -34,6 +34,11 @@ public:
         sample i of n is multiplied by a + i·(b - a)/n. */
     void process (juce::AudioBuffer<float>& buffer) noexcept;
 
+    /** buffer.applyGain (gain), the same samples: a gain of 1 or a cleared buffer leaves it as it
+        is, a gain of 0 clears each channel, any other multiplies each sample, in the widest vector
+        lanes the CPU has (the framework's product is built for the x86-64 baseline). */
+    static void applyGain (juce::AudioBuffer<float>& buffer, float gain) noexcept;
+
     /** The gains of one block as process applies them, for owners that apply them in a loop of
         their own. */
     struct Ramp

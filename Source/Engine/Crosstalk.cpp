@@ -1,6 +1,7 @@
 #include "Crosstalk.h"
 
 #include "DerivedSettings.h"
+#include "../DSP/OutputGain.h"
 #include "../DSP/StageRendering.h"
 
 Crosstalk::Crosstalk()
@@ -42,7 +43,7 @@ void Crosstalk::process (const EngineSettings& s, juce::AudioBuffer<float>& buff
         level = DerivedSettings::decibelsToGainOrZero (DerivedSettings::crosstalkLevelDb (s.drive));
         levelDrive = s.drive;
     }
-    copy.applyGain (level);
+    OutputGain::applyGain (copy, level);
 
     // left into right and right into left
     for (int ch = 0; ch < channels; ++ch)

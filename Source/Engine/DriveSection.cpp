@@ -1,5 +1,6 @@
 #include "DriveSection.h"
 
+#include "../DSP/OutputGain.h"
 #include "../DSP/StageRendering.h"
 
 using namespace DerivedSettings;
@@ -254,7 +255,7 @@ void DriveSection::processStages (juce::AudioBuffer<float>& buffer)
 
     const auto gain = compensation.getCurrentValue();
     if (previousGain == gain)
-        buffer.applyGain (gain);
+        OutputGain::applyGain (buffer, gain);
     else
         buffer.applyGainRamp (0, n, previousGain, gain);
 }

@@ -2,6 +2,7 @@
 
 #include "DSP/DIEngineLoop.h"
 #include "DSP/StageRendering.h"
+#include "DSP/VectorDispatch.h"
 
 #include <tuple>
 #include <utility>
@@ -22,6 +23,30 @@ constexpr float diStageDriftDepth = 0.8f;
 constexpr float lowpassDriftDepth = 0.1f;
 constexpr float highpassDriftDepth = 0.05f;
 constexpr float diHighpassFilterDriftDepth = 5.0f;
+
+// mid := (left + right)·0.5 and side := (left - right)·0.5
+VESSIN_DISPATCHED
+void encodeInLanes (const float* left, const float* right, float* mid, float* side, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        mid[i] = (left[i] + right[i]) * 0.5f;
+        side[i] = (left[i] - right[i]) * 0.5f;
+    }
+}
+
+// left := mid + side and right := mid - side
+VESSIN_DISPATCHED
+void decodeInLanes (const float* mid, const float* side, float* left, float* right, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const auto sum = mid[i] + side[i];
+        const auto difference = mid[i] - side[i];
+        left[i] = sum;
+        right[i] = difference;
+    }
+}
 
 void copyBuffer (juce::AudioBuffer<float>& destination, const juce::AudioBuffer<float>& source)
 {
@@ -201,14 +226,7 @@ void ColourModule::encode (const juce::AudioBuffer<float>& source)
     const auto n = source.getNumSamples();
     const auto* left = source.getReadPointer (0);
     const auto* right = source.getReadPointer (1);
-    auto* mid = midBuffer.getWritePointer (0);
-    auto* side = sideBuffer.getWritePointer (0);
-
-    for (int i = 0; i < n; ++i)
-    {
-        mid[i] = (left[i] + right[i]) * 0.5f;
-        side[i] = (left[i] - right[i]) * 0.5f;
-    }
+    encodeInLanes (left, right, midBuffer.getWritePointer (0), sideBuffer.getWritePointer (0), n);
 
     midBuffer.copyFrom (1, 0, midBuffer, 0, 0, n);
     sideBuffer.copyFrom (1, 0, sideBuffer, 0, 0, n);
@@ -238,15 +256,7 @@ void ColourModule::mixMidAndSide (const juce::AudioBuffer<float>& mid, const juc
             left[i] = right[i] = m[i];
     }
     else
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            const auto sum = m[i] + s[i];
-            const auto difference = m[i] - s[i];
-            left[i] = sum;
-            right[i] = difference;
-        }
-    }
+        decodeInLanes (m, s, left, right, n);
 }
 
 void ColourModule::processInputGains (juce::AudioBuffer<float>& buffer)

@@ -38,10 +38,10 @@ public:
 
     /** step with the sum rounded once: the fused multiply-add (1 - b)·x + b·z, b·z rounded as step
         rounds it; a product and a fused sum on the recursion where step has a product, two
-        conversions and a double sum. For a pole of 1/2 or more, where 1 - b is exact, it differs from step
-        only where step's double sum lies exactly halfway between two floats, so owners check its
-        states against step (OnePoleLowPassInUnits::mend). Only for code built with fused
-        multiply-adds (elsewhere the fused sum is a library call). */
+        conversions and a double sum. For a pole of 1/2 or more, where 1 - b is exact, it differs
+        from step only where step's double sum lies exactly halfway between two floats, so owners
+        check its states against step (OnePoleLowPassInUnits::mend). Only for code built with
+        fused multiply-adds (elsewhere the fused sum is a library call). */
     static float fusedStep (float b, float z, float x) noexcept { return __builtin_fmaf (1.0f - b, x, b * z); }
 
 private:

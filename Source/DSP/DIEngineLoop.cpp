@@ -149,7 +149,7 @@ __attribute__ ((always_inline)) inline void runSteps (EngineInLoop* engines, int
     };
 
     // one unit on one vector of lanes: a band adds its gained copy (Ramp::apply in each lane)
-    const auto unit = [&] (int u, int v, Lanes x, int sample) noexcept __attribute__ ((always_inline))
+    const auto unit = [&] (int u, int v, Lanes x, int sample) __attribute__ ((always_inline))
     {
         const auto y = Step::tick (x, z1[u][v], z2[u][v], g[u][v], gR[u][v], h[u][v], type[u]);
         if (withHighpass && u == 0)

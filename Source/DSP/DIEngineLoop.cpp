@@ -122,8 +122,9 @@ __attribute__ ((always_inline)) inline void runSteps (EngineInLoop* engines, int
     float curve[(std::size_t) numEngines][2][(std::size_t) numChannels][(std::size_t) curveRun];
     int curvesDone = 0, blended = 0;
 
-    // the fused build steps the DC blockers alone and keeps their states for the run; at the end of
-    // each run they are checked against the float step, mended where they differ, and blended
+    // The DC blockers step alone and keep their states for the run; at the end of each run they
+    // blend it in lanes. The fused build's states are first checked against the float step and
+    // mended where they differ.
     float dcStates[(std::size_t) numEngines][(std::size_t) numChannels][(std::size_t) curveRun];
     float dcBefore[(std::size_t) numEngines]; // each DC blocker's state before the run
     forEachEngine<numEngines> ([&] (auto e) noexcept { dcBefore[e] = cascade[e].dcBlocker.getState(); });
@@ -131,18 +132,21 @@ __attribute__ ((always_inline)) inline void runSteps (EngineInLoop* engines, int
     {
         for (int e = 0; e < numEngines; ++e)
         {
-            auto dc = cascade[e].dcBlocker;
-            dc.setState (dcBefore[e]);
-            const float* inputs[(std::size_t) numChannels];
-            float* states[(std::size_t) numChannels];
-            for (int ch = 0; ch < numChannels; ++ch)
+            if constexpr (fusedGuess)
             {
-                inputs[ch] = curve[e][slot][ch];
-                states[ch] = dcStates[e][ch];
+                auto dc = cascade[e].dcBlocker;
+                dc.setState (dcBefore[e]);
+                const float* inputs[(std::size_t) numChannels];
+                float* states[(std::size_t) numChannels];
+                for (int ch = 0; ch < numChannels; ++ch)
+                {
+                    inputs[ch] = curve[e][slot][ch];
+                    states[ch] = dcStates[e][ch];
+                }
+                OnePoleLowPassInUnits::mend ({ &dc, inputs, states }, numChannels, count);
+                dcBefore[e] = dc.getState();
+                cascade[e].dcBlocker.setState (dc.getState());
             }
-            OnePoleLowPassInUnits::mend ({ &dc, inputs, states }, numChannels, count);
-            dcBefore[e] = dc.getState();
-            cascade[e].dcBlocker.setState (dc.getState());
             for (int ch = 0; ch < numChannels; ++ch)
                 cascade[e].blendWithStates (data[e * numChannels + ch] + start, curve[e][slot][ch], dcStates[e][ch], count);
         }
@@ -166,25 +170,18 @@ __attribute__ ((always_inline)) inline void runSteps (EngineInLoop* engines, int
         const int slot = (sample / curveRun) & 1, i = sample % curveRun;
         forEachEngine<numEngines> ([&] (auto e) __attribute__ ((always_inline))
                                    {
+                                       auto& dc = cascade[e].dcBlocker;
                                        for (int ch = 0; ch < numChannels; ++ch)
                                        {
-                                           if constexpr (fusedGuess)
-                                           {
-                                               auto& dc = cascade[e].dcBlocker;
-                                               const auto z = OnePoleLowPass::fusedStep (dc.getCoefficient(), dc.getState(), curve[e][slot][ch][i]);
-                                               dc.setState (z);
-                                               dcStates[e][ch][i] = z;
-                                           }
-                                           else
-                                           {
-                                               auto& x = data[e * numChannels + ch][sample];
-                                               x = cascade[e].blend (x, curve[e][slot][ch][i]);
-                                           }
+                                           const auto c = curve[e][slot][ch][i];
+                                           const auto z = fusedGuess ? OnePoleLowPass::fusedStep (dc.getCoefficient(), dc.getState(), c)
+                                                                     : OnePoleLowPass::step (dc.getCoefficient(), dc.getState(), c);
+                                           dc.setState (z);
+                                           dcStates[e][ch][i] = z;
                                        }
                                    });
-        if constexpr (fusedGuess)
-            if (i + 1 == curveRun || sample + 1 == n)
-                finishRun (sample - i, i + 1, slot);
+        if (i + 1 == curveRun || sample + 1 == n)
+            finishRun (sample - i, i + 1, slot);
     };
 
     // inlined, so that the steady steps run unchecked and the states can stay in registers

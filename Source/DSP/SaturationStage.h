@@ -127,10 +127,8 @@ public:
 
         void curves (const float* input, float* curve, int numSamples) const noexcept;
 
-        /** x := (1 - amount)·x + (curve - DC)·gain, stepping the DC blocker. */
-        float blend (float x, float curve) noexcept { return blendWithState (x, curve, dcBlocker.processSample (curve)); }
-
-        /** blend with the DC blocker's state z already known (the blocker is not stepped). */
+        /** x := (1 - amount)·x + (curve - z)·gain, with z the DC blocker's state after it took the
+            curve (the blocker is not stepped). */
         float blendWithState (float x, float curve, float z) const noexcept { return keep * x + (curve - z) * gain; }
 
         /** blendWithState on a run of samples. */

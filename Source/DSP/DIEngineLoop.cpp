@@ -125,31 +125,37 @@ __attribute__ ((always_inline)) inline void runSteps (EngineInLoop* engines, int
     // The DC blockers step alone and keep their states for the run; at the end of each run they
     // blend it in lanes. The fused build's states are first checked against the float step and
     // mended where they differ.
+    // The blockers' states and coefficients are locals whose address is never taken, so that the
+    // steps keep them in registers: no store to the samples can alias them.
     float dcStates[(std::size_t) numEngines][(std::size_t) numChannels][(std::size_t) curveRun];
+    float dcState[(std::size_t) numEngines], dcCoefficient[(std::size_t) numEngines];
     float dcBefore[(std::size_t) numEngines]; // each DC blocker's state before the run
-    forEachEngine<numEngines> ([&] (auto e) noexcept { dcBefore[e] = cascade[e].dcBlocker.getState(); });
+    forEachEngine<numEngines> ([&] (auto e) noexcept
+                               {
+                                   dcBefore[e] = dcState[e] = cascade[e].dcBlocker.getState();
+                                   dcCoefficient[e] = cascade[e].dcBlocker.getCoefficient();
+                               });
     const auto finishRun = [&] (int start, int count, int slot)
     {
-        for (int e = 0; e < numEngines; ++e)
-        {
-            if constexpr (fusedGuess)
-            {
-                auto dc = cascade[e].dcBlocker;
-                dc.setState (dcBefore[e]);
-                const float* inputs[(std::size_t) numChannels];
-                float* states[(std::size_t) numChannels];
-                for (int ch = 0; ch < numChannels; ++ch)
-                {
-                    inputs[ch] = curve[e][slot][ch];
-                    states[ch] = dcStates[e][ch];
-                }
-                OnePoleLowPassInUnits::mend ({ &dc, inputs, states }, numChannels, count);
-                dcBefore[e] = dc.getState();
-                cascade[e].dcBlocker.setState (dc.getState());
-            }
-            for (int ch = 0; ch < numChannels; ++ch)
-                cascade[e].blendWithStates (data[e * numChannels + ch] + start, curve[e][slot][ch], dcStates[e][ch], count);
-        }
+        forEachEngine<numEngines> ([&] (auto e) noexcept
+                                   {
+                                       if constexpr (fusedGuess)
+                                       {
+                                           auto dc = cascade[e].dcBlocker;
+                                           dc.setState (dcBefore[e]);
+                                           const float* inputs[(std::size_t) numChannels];
+                                           float* states[(std::size_t) numChannels];
+                                           for (int ch = 0; ch < numChannels; ++ch)
+                                           {
+                                               inputs[ch] = curve[e][slot][ch];
+                                               states[ch] = dcStates[e][ch];
+                                           }
+                                           OnePoleLowPassInUnits::mend ({ &dc, inputs, states }, numChannels, count);
+                                           dcBefore[e] = dcState[e] = dc.getState();
+                                       }
+                                       for (int ch = 0; ch < numChannels; ++ch)
+                                           cascade[e].blendWithStates (data[e * numChannels + ch] + start, curve[e][slot][ch], dcStates[e][ch], count);
+                                   });
     };
 
     // one unit on one vector of lanes: a band adds its gained copy (Ramp::apply in each lane)
@@ -164,29 +170,31 @@ __attribute__ ((always_inline)) inline void runSteps (EngineInLoop* engines, int
         return x + (Lanes) ((LaneBits) gained & rampKeeps[b][v]);
     };
 
-    // each engine's DC blocker on one sample of each of its channels, in channel order
-    const auto blend = [&] (int sample) __attribute__ ((always_inline))
+    // each engine's DC blocker on one sample of each of its channels, in channel order; a quiet
+    // step is known not to end a run
+    const auto blend = [&] (int sample, auto quiet) __attribute__ ((always_inline))
     {
         const int slot = (sample / curveRun) & 1, i = sample % curveRun;
         forEachEngine<numEngines> ([&] (auto e) __attribute__ ((always_inline))
                                    {
-                                       auto& dc = cascade[e].dcBlocker;
                                        for (int ch = 0; ch < numChannels; ++ch)
                                        {
                                            const auto c = curve[e][slot][ch][i];
-                                           const auto z = fusedGuess ? OnePoleLowPass::fusedStep (dc.getCoefficient(), dc.getState(), c)
-                                                                     : OnePoleLowPass::step (dc.getCoefficient(), dc.getState(), c);
-                                           dc.setState (z);
+                                           const auto z = fusedGuess ? OnePoleLowPass::fusedStep (dcCoefficient[e], dcState[e], c)
+                                                                     : OnePoleLowPass::step (dcCoefficient[e], dcState[e], c);
+                                           dcState[e] = z;
                                            dcStates[e][ch][i] = z;
                                        }
                                    });
-        if (i + 1 == curveRun || sample + 1 == n)
+        if (! quiet && (i + 1 == curveRun || sample + 1 == n))
             finishRun (sample - i, i + 1, slot);
     };
 
-    // inlined, so that the steady steps run unchecked and the states can stay in registers
+    // inlined, so that the steady steps run unchecked and the states can stay in registers; a
+    // quiet step neither finishes a run of curves nor one of blends, so it calls nothing (a call
+    // would take every vector register with it)
     Lanes carry[unitSlots][vectorSlots];
-    const auto stepAt = [&] (int t, bool checked) __attribute__ ((always_inline))
+    const auto stepAt = [&] (int t, bool checked, auto quiet) __attribute__ ((always_inline))
     {
         SkewedSteps::runUnits<numUnits> (t, n, checked, [&] (int u, int sample)
                                          {
@@ -208,7 +216,7 @@ __attribute__ ((always_inline)) inline void runSteps (EngineInLoop* engines, int
 
         if (withStage)
         {
-            if ((done + 1) % curveRun == 0 || done + 1 == n)
+            if (! quiet && ((done + 1) % curveRun == 0 || done + 1 == n))
             {
                 const int slot = (curvesDone / curveRun) & 1;
                 const int count = done + 1 - curvesDone;
@@ -225,17 +233,40 @@ __attribute__ ((always_inline)) inline void runSteps (EngineInLoop* engines, int
                 curvesDone = done + 1;
             }
             if (blended < curvesDone)
-                blend (blended++);
+                blend (blended++, quiet);
         }
     };
 
-    SkewedSteps::run (numUnits, n, stepAt);
+    // the steps up to the next one that may finish a run go through a loop of their own
+    const auto quietStepsFrom = [&] (int t, int end)
+    {
+        if (! withStage)
+            return end - t;
+        const int done = t - (numUnits - 1);
+        const int toCurves = std::min (curveRun - 1 - done % curveRun, n - 1 - done);
+        const int toBlendEnd = blended < curvesDone ? std::min (curveRun - 1 - blended % curveRun, n - 1 - blended) : curveRun;
+        return std::min ({ toCurves, toBlendEnd, end - t });
+    };
+    SkewedSteps::run (numUnits, n, [&] (int t, bool checked) __attribute__ ((always_inline)) { stepAt (t, checked, std::false_type {}); },
+                      [&] (int t, int end) __attribute__ ((always_inline))
+                      {
+                          const int quietEnd = t + quietStepsFrom (t, end);
+                          for (; t < quietEnd; ++t)
+                              stepAt (t, false, std::true_type {});
+                          if (t < end)
+                              stepAt (t++, false, std::false_type {});
+                          return t;
+                      });
 
     if (withStage)
         while (blended < n)
-            blend (blended++);
+            blend (blended++, std::false_type {});
 
-    forEachEngine<numEngines> ([&] (auto e) noexcept { engines[e].cascade = cascade[e]; });
+    forEachEngine<numEngines> ([&] (auto e) noexcept
+                               {
+                                   cascade[e].dcBlocker.setState (dcState[e]);
+                                   engines[e].cascade = cascade[e];
+                               });
     for (int lane = 0; lane < numLanes; ++lane)
         for (int u = 0; u < numUnits; ++u)
             engines[lane / numChannels].states[u][lane % numChannels] = { z1[u][lane / lanesPerVector][lane % lanesPerVector],
@@ -255,17 +286,37 @@ using RunLoop = void (*) (EngineInLoop*, int, bool) noexcept;
 // conversions and a double sum. This build steps them through fused multiply-adds, which halve
 // each step's chain, and checks and mends their states a run at a time (OnePoleLowPass::fusedStep).
 template <int numEngines, int numChannels, bool withHighpass, int numBands>
-__attribute__ ((target ("avx2,fma"))) void runLoopWithFusedGuesses (EngineInLoop* engines, int n, bool withStage) noexcept
+[[gnu::always_inline]] inline void runWithFusedGuesses (EngineInLoop* engines, int n, bool withStage) noexcept
 {
     // more than four lanes fill one vector of eight
     constexpr int width = numEngines * numChannels > 4 ? 8 : 4;
     runSteps<numEngines, numChannels, withHighpass, numBands, true, width> (engines, n, withStage);
 }
 
+template <int numEngines, int numChannels, bool withHighpass, int numBands>
+__attribute__ ((target ("avx2,fma"))) void runLoopWithFusedGuesses (EngineInLoop* engines, int n, bool withStage) noexcept
+{
+    runWithFusedGuesses<numEngines, numChannels, withHighpass, numBands> (engines, n, withStage);
+}
+
+// the same steps with AVX-512's 32 vector registers, where the quiet steps keep every filter's and
+// DC blocker's state in registers (sixteen are too few for the three modules' loop)
+template <int numEngines, int numChannels, bool withHighpass, int numBands>
+__attribute__ ((target ("avx512f,avx512vl,avx2,fma"))) void runLoopWithFusedGuessesWide (EngineInLoop* engines, int n, bool withStage) noexcept
+{
+    runWithFusedGuesses<numEngines, numChannels, withHighpass, numBands> (engines, n, withStage);
+}
+
 const bool hasFusedMultiplyAdd = []
 {
     __builtin_cpu_init();
     return __builtin_cpu_supports ("fma") && __builtin_cpu_supports ("avx2");
+}();
+
+const bool hasWideRegisters = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl");
 }();
 #endif
 
@@ -275,7 +326,8 @@ RunLoop loopBuild() noexcept
 {
 #if VESSIN_HAS_SIMD_DISPATCH
     if (hasFusedMultiplyAdd)
-        return &runLoopWithFusedGuesses<numEngines, numChannels, withHighpass, numBands>;
+        return hasWideRegisters ? &runLoopWithFusedGuessesWide<numEngines, numChannels, withHighpass, numBands>
+                                : &runLoopWithFusedGuesses<numEngines, numChannels, withHighpass, numBands>;
 #endif
     return &runLoop<numEngines, numChannels, withHighpass, numBands>;
 }

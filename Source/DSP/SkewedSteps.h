@@ -25,6 +25,22 @@ inline void run (int numUnits, int n, StepAt&& stepAt)
         stepAt (t, true);
 }
 
+/** run, with the steady steps from t up to end taken by steadySteps (t, end), which runs some of
+    them and returns the step it stopped before; it is called until they are all done. */
+template <typename StepAt, typename SteadySteps>
+inline void run (int numUnits, int n, StepAt&& stepAt, SteadySteps&& steadySteps)
+{
+    const int lastStep = n + numUnits - 1;
+    const int steadyStart = numUnits - 1, steadyEnd = n;
+    int t = 0;
+    for (; t < std::min (steadyStart, lastStep); ++t)
+        stepAt (t, true);
+    while (t < steadyEnd)
+        t = steadySteps (t, steadyEnd);
+    for (; t < lastStep; ++t)
+        stepAt (t, true);
+}
+
 /** Calls unitAt (u, t - u) for the units of step t, the last unit first (so a unit reads what the
     one before it handed on at the step before); on a checked step, only for the units with a sample. */
 template <int numUnits, typename UnitAt>

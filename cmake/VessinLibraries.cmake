@@ -86,3 +86,12 @@ set_target_properties(VessinFramework VessinCore PROPERTIES
     C_VISIBILITY_PRESET hidden
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
+
+# The power laws' lanes look their tables up by index. GCC's generic tuning builds those lookups
+# from single loads; gathers take them in one instruction a vector.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_property(SOURCE
+        "${PROJECT_SOURCE_DIR}/Source/DSP/GainLawPower.cpp"
+        "${PROJECT_SOURCE_DIR}/Source/DSP/GainLawSoftKnee.cpp"
+        APPEND PROPERTY COMPILE_OPTIONS "-mtune-ctrl=use_gather_2parts,use_gather_4parts,use_gather")
+endif()

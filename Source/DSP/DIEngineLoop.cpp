@@ -135,9 +135,9 @@ __attribute__ ((always_inline)) inline void runSteps (EngineInLoop* engines, int
                                    dcBefore[e] = dcState[e] = cascade[e].dcBlocker.getState();
                                    dcCoefficient[e] = cascade[e].dcBlocker.getCoefficient();
                                });
-    const auto finishRun = [&] (int start, int count, int slot)
+    const auto finishRun = [&] (int start, int count, int slot) __attribute__ ((always_inline))
     {
-        forEachEngine<numEngines> ([&] (auto e) noexcept
+        forEachEngine<numEngines> ([&] (auto e) __attribute__ ((always_inline))
                                    {
                                        if constexpr (fusedGuess)
                                        {
@@ -238,7 +238,7 @@ __attribute__ ((always_inline)) inline void runSteps (EngineInLoop* engines, int
     };
 
     // the steps up to the next one that may finish a run go through a loop of their own
-    const auto quietStepsFrom = [&] (int t, int end)
+    const auto quietStepsFrom = [&] (int t, int end) __attribute__ ((always_inline))
     {
         if (! withStage)
             return end - t;

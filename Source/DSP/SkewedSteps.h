@@ -26,9 +26,11 @@ inline void run (int numUnits, int n, StepAt&& stepAt)
 }
 
 /** run, with the steady steps from t up to end taken by steadySteps (t, end), which runs some of
-    them and returns the step it stopped before; it is called until they are all done. */
+    them and returns the step it stopped before; it is called until they are all done. Always
+    inlined, as the loops that use it are built for several instruction sets: a function's target
+    attribute reaches only the code inlined into it. */
 template <typename StepAt, typename SteadySteps>
-inline void run (int numUnits, int n, StepAt&& stepAt, SteadySteps&& steadySteps)
+[[gnu::always_inline]] inline void run (int numUnits, int n, StepAt&& stepAt, SteadySteps&& steadySteps)
 {
     const int lastStep = n + numUnits - 1;
     const int steadyStart = numUnits - 1, steadyEnd = n;

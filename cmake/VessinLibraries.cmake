@@ -77,6 +77,7 @@ set_source_files_properties(
     "${PROJECT_SOURCE_DIR}/Source/DSP/DIEngineLoop.cpp"
     "${PROJECT_SOURCE_DIR}/Source/DSP/DryWetMixer.cpp"
     "${PROJECT_SOURCE_DIR}/Source/DSP/ColourModule.cpp"
+    "${PROJECT_SOURCE_DIR}/Source/DSP/FilterBank.cpp"
     PROPERTIES COMPILE_OPTIONS "-ffp-contract=off;-fno-trapping-math;-fno-plt")
 
 # Both end up in the plug-in's shared objects: the same code model and symbol visibility as the

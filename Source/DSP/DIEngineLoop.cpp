@@ -313,11 +313,7 @@ const bool hasFusedMultiplyAdd = []
     return __builtin_cpu_supports ("fma") && __builtin_cpu_supports ("avx2");
 }();
 
-const bool hasWideRegisters = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl");
-}();
+const bool hasWideRegisters = hasWideVectorRegisters();
 #endif
 
 // the build for the running CPU

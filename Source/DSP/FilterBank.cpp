@@ -1,6 +1,7 @@
 #include "DSP/FilterBank.h"
 
 #include "DSP/SkewedSteps.h"
+#include "DSP/VectorDispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -212,9 +213,12 @@ struct StagesAtRest
 // step side by side, which overlaps their chains as well. Each bank stage does exactly the
 // arithmetic of Section::process, each filter that of StateVariableFilter. While every bank stage
 // is bypassed (bankAtRest), the six are one unit that steps their states in lanes.
-template <int numChannels, int numBefore, int numAfter, bool bankAtRest>
-void runChannels (float* const* data, int n, const StageCoefficients& coefficients, float* const* state1, float* const* state2,
-                  const StateVariableFilter::Step* steps, StateVariableFilter::State* const* states) noexcept
+//
+// Always inlined into its builds below (and its lambdas into it), so that each compiles every step
+// for its own instruction set; `wide` names the build, which gives each build lambdas of its own.
+template <int numChannels, int numBefore, int numAfter, bool bankAtRest, bool wide>
+[[gnu::always_inline]] inline void runChannelsIn (float* const* data, int n, const StageCoefficients& coefficients, float* const* state1, float* const* state2,
+                                                  const StateVariableFilter::Step* steps, StateVariableFilter::State* const* states) noexcept
 {
     // the units in signal order: the filters before, the six stages, the filters after
     constexpr int numStages = FilterBank::numStages;
@@ -247,7 +251,7 @@ void runChannels (float* const* data, int n, const StageCoefficients& coefficien
     }
 
     // one unit on one sample of one channel, with the arithmetic it has on its own
-    const auto unit = [&] (int u, int ch, float x) noexcept
+    const auto unit = [&] (int u, int ch, float x) __attribute__ ((always_inline))
     {
         if (u < firstStage)
             return step[u] (x, z1[ch][u], z2[ch][u]);
@@ -274,9 +278,9 @@ void runChannels (float* const* data, int n, const StageCoefficients& coefficien
     // overlap however long the path through all of them is. Each sample still meets every unit in
     // order, and every unit meets the samples in order.
     float carry[(std::size_t) numUnits][channelSlots];
-    const auto stepAt = [&] (int t, bool checked) noexcept
+    const auto stepAt = [&] (int t, bool checked) __attribute__ ((always_inline))
     {
-        SkewedSteps::runUnits<numUnits> (t, n, checked, [&] (int u, int sample)
+        SkewedSteps::runUnits<numUnits> (t, n, checked, [&] (int u, int sample) __attribute__ ((always_inline))
                                          {
                                              for (int ch = 0; ch < numChannels; ++ch)
                                                  carry[u][ch] = unit (u, ch, u == 0 ? data[ch][sample] : carry[u - 1][ch]);
@@ -304,17 +308,50 @@ void runChannels (float* const* data, int n, const StageCoefficients& coefficien
     }
 }
 
+template <int numChannels, int numBefore, int numAfter, bool bankAtRest>
+void runChannels (float* const* data, int n, const StageCoefficients& coefficients, float* const* state1, float* const* state2,
+                  const StateVariableFilter::Step* steps, StateVariableFilter::State* const* states) noexcept
+{
+    runChannelsIn<numChannels, numBefore, numAfter, bankAtRest, false> (data, n, coefficients, state1, state2, steps, states);
+}
+
 using RunChannels = void (*) (float* const*, int, const StageCoefficients&, float* const*, float* const*, const StateVariableFilter::Step*,
                               StateVariableFilter::State* const*) noexcept;
+
+#if VESSIN_HAS_SIMD_DISPATCH
+// The same steps with AVX-512's 32 vector registers and three-operand instructions: the baseline's
+// sixteen registers hold too few of the states, and each state that waits in memory lengthens
+// its recursion by a store and a load.
+template <int numChannels, int numBefore, int numAfter, bool bankAtRest>
+__attribute__ ((target ("avx512f,avx512vl"))) void runChannelsWide (float* const* data, int n, const StageCoefficients& coefficients, float* const* state1,
+                                                                   float* const* state2, const StateVariableFilter::Step* steps,
+                                                                   StateVariableFilter::State* const* states) noexcept
+{
+    runChannelsIn<numChannels, numBefore, numAfter, bankAtRest, true> (data, n, coefficients, state1, state2, steps, states);
+}
+
+const bool hasWideRegisters = hasWideVectorRegisters();
+#endif
+
+// the build for the running CPU
+template <int numChannels, int numBefore, int numAfter, bool bankAtRest>
+RunChannels runChannelsBuild() noexcept
+{
+#if VESSIN_HAS_SIMD_DISPATCH
+    if (hasWideRegisters)
+        return &runChannelsWide<numChannels, numBefore, numAfter, bankAtRest>;
+#endif
+    return &runChannels<numChannels, numBefore, numAfter, bankAtRest>;
+}
 
 template <int numChannels, int numBefore, bool bankAtRest>
 RunChannels runChannelsWith (int numAfter) noexcept
 {
     switch (numAfter)
     {
-        case 1: return &runChannels<numChannels, numBefore, 1, bankAtRest>;
-        case 2: return &runChannels<numChannels, numBefore, 2, bankAtRest>;
-        default: return &runChannels<numChannels, numBefore, 0, bankAtRest>;
+        case 1: return runChannelsBuild<numChannels, numBefore, 1, bankAtRest>();
+        case 2: return runChannelsBuild<numChannels, numBefore, 2, bankAtRest>();
+        default: return runChannelsBuild<numChannels, numBefore, 0, bankAtRest>();
     }
 }
 

@@ -44,9 +44,10 @@ template <typename StepAt, typename SteadySteps>
 }
 
 /** Calls unitAt (u, t - u) for the units of step t, the last unit first (so a unit reads what the
-    one before it handed on at the step before); on a checked step, only for the units with a sample. */
+    one before it handed on at the step before); on a checked step, only for the units with a sample.
+    Always inlined, as run with quiet steps is. */
 template <int numUnits, typename UnitAt>
-inline void runUnits (int t, int n, bool checked, UnitAt&& unitAt)
+[[gnu::always_inline]] inline void runUnits (int t, int n, bool checked, UnitAt&& unitAt)
 {
 #if defined(__GNUC__)
  #pragma GCC unroll 16

@@ -49,12 +49,12 @@ public:
         float g, gR, h; // gR = g + R2
         Type type;
 
-        float operator() (float x, float& z1, float& z2) const noexcept { return tick (x, z1, z2, g, gR, h, type); }
+        [[gnu::always_inline]] float operator() (float x, float& z1, float& z2) const noexcept { return tick (x, z1, z2, g, gR, h, type); }
 
         /** The step on a sample, or on lanes of samples side by side (a vector type, each lane
             with its own settings and state). */
         template <typename Value>
-        static Value tick (Value x, Value& z1, Value& z2, Value g, Value gR, Value h, Type type) noexcept
+        [[gnu::always_inline]] static Value tick (Value x, Value& z1, Value& z2, Value g, Value gR, Value h, Type type) noexcept
         {
             const auto yHP = h * (x - z1 * gR - z2);
             const auto yBP = yHP * g + z1;

@@ -21,3 +21,13 @@
  #define VESSIN_HAS_SIMD_DISPATCH 0
  #define VESSIN_DISPATCHED
 #endif
+
+#if VESSIN_HAS_SIMD_DISPATCH
+/** Whether the running CPU has AVX-512's 32 vector registers in 128- and 256-bit form (for loops
+    built for them with a target attribute, whose states fit no baseline register file). */
+inline bool hasWideVectorRegisters() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl");
+}
+#endif

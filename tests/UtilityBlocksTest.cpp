@@ -260,18 +260,21 @@ TEST (DSPMixerBlock, MixSettlesAfterTheGlide)
 
 // The mixer's samples are the framework mixer's bit for bit (the linear rule, no wet latency):
 // with the proportion held, right after a change, through a glide, with a change in the middle of
-// a glide and with blocks of many lengths, some shorter than one sample of the glide's end.
+// a glide and with blocks of many lengths, some shorter than one sample of the glide's end. A
+// second mixer takes the same blocks through mixIntoWet.
 TEST (DSPMixerBlock, GivesTheFrameworkMixersSamples)
 {
     constexpr double rate = 44100.0;
     constexpr int maxBlock = 512;
-    DryWetMixer mixer;
+    DryWetMixer mixer, intoWet;
     juce::dsp::DryWetMixer<float> framework;
     framework.setMixingRule (juce::dsp::DryWetMixingRule::linear);
     framework.setWetLatency (0.0f);
     mixer.setWetMixProportion (0.8f);
+    intoWet.setWetMixProportion (0.8f);
     framework.setWetMixProportion (0.8f);
     mixer.prepare ({ rate, (juce::uint32) maxBlock, 2 });
+    intoWet.prepare ({ rate, (juce::uint32) maxBlock, 2 });
     framework.prepare ({ rate, (juce::uint32) maxBlock, 2 });
 
     // (block length, proportion set before it); the glide is floor (0.05 · 44100) = 2205 samples
@@ -284,6 +287,7 @@ TEST (DSPMixerBlock, GivesTheFrameworkMixersSamples)
     {
         SCOPED_TRACE (sample);
         mixer.setWetMixProportion (proportion);
+        intoWet.setWetMixProportion (proportion);
         framework.setWetMixProportion (proportion);
 
         juce::AudioBuffer<float> dry (2, length), wet (2, length);
@@ -296,15 +300,36 @@ TEST (DSPMixerBlock, GivesTheFrameworkMixersSamples)
         mixer.loadWetSamples (wet);
         mixer.process (mixed);
 
+        auto mixedIntoWet = wet;
+        intoWet.mixIntoWet (dry, mixedIntoWet);
+
         auto expected = wet;
         framework.pushDrySamples (juce::dsp::AudioBlock<float> (dry));
         framework.mixWetSamples (juce::dsp::AudioBlock<float> (expected));
 
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < length; ++i)
+            {
                 ASSERT_EQ (DoubleBits::bitsOf (mixed.getSample (ch, i)), DoubleBits::bitsOf (expected.getSample (ch, i))) << "channel " << ch << ", sample " << i;
+                ASSERT_EQ (DoubleBits::bitsOf (mixedIntoWet.getSample (ch, i)), DoubleBits::bitsOf (expected.getSample (ch, i))) << "into wet: channel " << ch << ", sample " << i;
+            }
         sample += length;
     }
+
+    // a block longer than prepared: past the prepared length, wet takes the dry samples, as the
+    // copy after process gave it
+    juce::AudioBuffer<float> dry (2, maxBlock + 88), wet (2, maxBlock + 88);
+    for (auto* b : { &dry, &wet })
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < b->getNumSamples(); ++i)
+                b->setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+    auto expected = dry;
+    mixer.loadWetSamples (wet);
+    mixer.process (expected);
+    intoWet.mixIntoWet (dry, wet);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < wet.getNumSamples(); ++i)
+            ASSERT_EQ (DoubleBits::bitsOf (wet.getSample (ch, i)), DoubleBits::bitsOf (expected.getSample (ch, i))) << "long block: channel " << ch << ", sample " << i;
 }
 
 TEST (DSPMixerBlock, ProportionGlidesInsteadOfJumping)

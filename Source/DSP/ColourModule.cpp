@@ -451,8 +451,6 @@ void ColourModule::finishBlock()
 
     processOutputGains (io);
 
-    mixer.loadWetSamples (io);
-
     if (settings.mixMidSide && settings.isolate && blockSplitsStereo)
     {
         // the dry copy carries the same isolated component as the wet signal
@@ -460,8 +458,7 @@ void ColourModule::finishBlock()
         mixMidAndSide (midBuffer, sideBuffer, dryBuffer);
     }
 
-    mixer.process (dryBuffer);
-    copyBuffer (io, dryBuffer);
+    mixer.mixIntoWet (dryBuffer, io);
 }
 
 void ColourModule::process (juce::AudioBuffer<float>& buffer)

@@ -38,10 +38,10 @@ void DryWetMixer::loadWetSamples (const juce::AudioBuffer<float>& wet) noexcept
         wetBuffer.copyFrom (ch, 0, wet, ch, 0, numSamples);
 }
 
-void DryWetMixer::process (juce::AudioBuffer<float>& buffer) noexcept
+bool DryWetMixer::startBlock() noexcept
 {
     if (preparedBlockSize == 0)
-        return;
+        return false;
 
     // a proportion set from another thread reaches the framework's mixer here, on the audio thread
     const auto proportion = wetProportion.load (std::memory_order_relaxed);
@@ -52,35 +52,67 @@ void DryWetMixer::process (juce::AudioBuffer<float>& buffer) noexcept
         mixer.setWetMixProportion (proportion);
         glideLeft = glideLength;
     }
+    return true;
+}
 
-    const auto numChannels = static_cast<size_t> (juce::jmin (buffer.getNumChannels(), wetBuffer.getNumChannels(), preparedChannels));
-    const auto numSamples = static_cast<size_t> (juce::jmin (buffer.getNumSamples(), wetBuffer.getNumSamples(), preparedBlockSize));
-
+void DryWetMixer::mix (juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, juce::AudioBuffer<float>& out, size_t numChannels, size_t numSamples) noexcept
+{
     if (numChannels == 0 || numSamples == 0)
         return;
 
     if (glideLeft <= 0)
     {
         // Held gains: the framework's mixer takes wet·p and (1 - p)·dry in separate passes and
-        // sums them, its dry samples going through its FIFO and the result back into the dry
-        // buffer. One pass does the same products and sum; its FIFO is left empty, as the
-        // framework leaves it after each block.
+        // sums them, its dry samples going through its FIFO. One pass does the same products and
+        // sum; its FIFO is left empty, as the framework leaves it after each block.
         const auto wetGain = appliedProportion, dryGain = 1.0f - appliedProportion;
         for (size_t ch = 0; ch < numChannels; ++ch)
         {
-            const auto* wet = wetBuffer.getReadPointer ((int) ch);
-            auto* out = buffer.getWritePointer ((int) ch);
+            const auto* wetSamples = wet.getReadPointer ((int) ch);
+            const auto* drySamples = dry.getReadPointer ((int) ch);
+            auto* outSamples = out.getWritePointer ((int) ch);
             for (size_t i = 0; i < numSamples; ++i)
-                out[i] = wet[i] * wetGain + out[i] * dryGain;
+                outSamples[i] = wetSamples[i] * wetGain + drySamples[i] * dryGain;
         }
         return;
     }
     glideLeft -= (int) numSamples;
 
-    auto dry = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, numChannels).getSubBlock (0, numSamples);
-    auto wet = juce::dsp::AudioBlock<float> (wetBuffer).getSubsetChannelBlock (0, numChannels).getSubBlock (0, numSamples);
+    // the framework's mixer writes the mix over the wet samples
+    const auto part = [numChannels, numSamples] (auto block) { return block.getSubsetChannelBlock (0, numChannels).getSubBlock (0, numSamples); };
+    auto mixed = part (juce::dsp::AudioBlock<float> (wet));
+    mixer.pushDrySamples (part (juce::dsp::AudioBlock<const float> (dry)));
+    mixer.mixWetSamples (mixed);
+    if (&out != &wet)
+        part (juce::dsp::AudioBlock<float> (out)).copyFrom (mixed);
+}
 
-    mixer.pushDrySamples (dry);
-    mixer.mixWetSamples (wet);
-    dry.copyFrom (wet);
+void DryWetMixer::process (juce::AudioBuffer<float>& buffer) noexcept
+{
+    if (! startBlock())
+        return;
+
+    const auto numChannels = static_cast<size_t> (juce::jmin (buffer.getNumChannels(), wetBuffer.getNumChannels(), preparedChannels));
+    const auto numSamples = static_cast<size_t> (juce::jmin (buffer.getNumSamples(), wetBuffer.getNumSamples(), preparedBlockSize));
+    mix (wetBuffer, buffer, buffer, numChannels, numSamples);
+}
+
+void DryWetMixer::mixIntoWet (const juce::AudioBuffer<float>& dry, juce::AudioBuffer<float>& wet) noexcept
+{
+    // the channels and samples that loadWetSamples and process would mix
+    size_t numChannels = 0, numSamples = 0;
+    if (startBlock())
+    {
+        numChannels = static_cast<size_t> (juce::jmin (dry.getNumChannels(), wet.getNumChannels(), wetBuffer.getNumChannels(), preparedChannels));
+        numSamples = static_cast<size_t> (juce::jmin (dry.getNumSamples(), wet.getNumSamples(), wetBuffer.getNumSamples(), preparedBlockSize));
+        mix (wet, dry, wet, numChannels, numSamples);
+    }
+
+    // the rest of wet takes the dry samples, as the copy after process gave it
+    for (int ch = 0; ch < wet.getNumChannels(); ++ch)
+    {
+        const auto from = (size_t) ch < numChannels ? (int) numSamples : 0;
+        if (from < wet.getNumSamples())
+            wet.copyFrom (ch, from, dry, ch, from, wet.getNumSamples() - from);
+    }
 }

@@ -39,7 +39,19 @@ public:
         the channels and samples present in both buffers and the prepared size take part. */
     void process (juce::AudioBuffer<float>& buffer) noexcept;
 
+    /** The samples of loadWetSamples (wet), process (dry) and then wet := dry, without the two
+        copies: the mix of the channels and samples present in both buffers and the prepared size
+        replaces wet, and the rest of wet takes the dry samples. dry needs at least wet's channels
+        and samples. */
+    void mixIntoWet (const juce::AudioBuffer<float>& dry, juce::AudioBuffer<float>& wet) noexcept;
+
 private:
+    // takes over a proportion set since the last block; false when there is nothing to mix
+    bool startBlock() noexcept;
+
+    // the mix of wet and dry on the first numChannels and numSamples, into out (either of them)
+    void mix (juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, juce::AudioBuffer<float>& out, size_t numChannels, size_t numSamples) noexcept;
+
     juce::AudioBuffer<float> wetBuffer { 2, 4096 };
     juce::dsp::DryWetMixer<float> mixer;
     std::atomic<float> wetProportion { 1.0f };

@@ -15,14 +15,9 @@ void DryWetMix::update (const EngineSettings& previous, const EngineSettings& s)
 
 void DryWetMix::process (const EngineSettings& s, juce::AudioBuffer<float>& wet, juce::AudioBuffer<float>& dry)
 {
-    mixer.loadWetSamples (wet);
-
     if (s.dryPolarityFlipped)
         for (int ch = 0; ch < dry.getNumChannels(); ++ch)
             juce::FloatVectorOperations::negate (dry.getWritePointer (ch), dry.getReadPointer (ch), dry.getNumSamples());
 
-    mixer.process (dry);
-
-    for (int ch = 0; ch < wet.getNumChannels(); ++ch)
-        wet.copyFrom (ch, 0, dry, ch, 0, wet.getNumSamples());
+    mixer.mixIntoWet (dry, wet);
 }

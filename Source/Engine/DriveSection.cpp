@@ -2,6 +2,10 @@
 
 #include "../DSP/OutputGain.h"
 #include "../DSP/StageRendering.h"
+#include "../DSP/VectorDispatch.h"
+
+#include <algorithm>
+#include <iterator>
 
 using namespace DerivedSettings;
 
@@ -35,6 +39,14 @@ float sumOfRMSLevels (const juce::AudioBuffer<float>& buffer)
             sum += level (sumTwo);
     }
     return sum;
+}
+
+// sum += a, then += b, then += c: the three sums of adding the buffers in turn, in one pass
+VESSIN_DISPATCHED
+void addThree (float* sum, const float* a, const float* b, const float* c, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        sum[i] = ((sum[i] + a[i]) + b[i]) + c[i];
 }
 } // namespace
 
@@ -195,12 +207,28 @@ void DriveSection::process (const EngineSettings& s, juce::AudioBuffer<float>& b
         }
         processParallelModules();
 
-        for (int k = 0; k < 3; ++k)
-            for (int ch = 0; ch < channels; ++ch)
-                buffer.addFrom (ch, 0, overdriveCopies[k], ch, 0, n);
+        addParallelModules (buffer);
     }
 
     processStages (buffer);
+}
+
+void DriveSection::addParallelModules (juce::AudioBuffer<float>& buffer)
+{
+    const auto n = buffer.getNumSamples();
+    const auto channels = buffer.getNumChannels();
+    const auto anyCleared = buffer.hasBeenCleared() || std::any_of (std::begin (overdriveCopies), std::end (overdriveCopies), [] (const auto& b) { return b.hasBeenCleared(); });
+    if (anyCleared)
+    {
+        // the buffer's own rules for cleared buffers (a copy instead of a sum, nothing from a cleared one)
+        for (int k = 0; k < 3; ++k)
+            for (int ch = 0; ch < channels; ++ch)
+                buffer.addFrom (ch, 0, overdriveCopies[k], ch, 0, n);
+        return;
+    }
+
+    for (int ch = 0; ch < channels; ++ch)
+        addThree (buffer.getWritePointer (ch), overdriveCopies[0].getReadPointer (ch), overdriveCopies[1].getReadPointer (ch), overdriveCopies[2].getReadPointer (ch), n);
 }
 
 void DriveSection::processParallelModules()

@@ -51,6 +51,8 @@ private:
     static void setCompressorModuleDrive (CompressorModule::Settings& settings, float drive);
     void setStageAmounts (float drive, float factor);
     void processParallelModules();
+    // the three parallel modules' outputs added to the buffer
+    void addParallelModules (juce::AudioBuffer<float>& buffer);
     void processStages (juce::AudioBuffer<float>& buffer);
 
     std::array<std::unique_ptr<ColourModule>, 4> tamsk;

@@ -124,9 +124,8 @@ __attribute__ ((always_inline)) inline void runSteps (EngineInLoop* engines, int
 
     // The DC blockers step alone and keep their states for the run; at the end of each run they
     // blend it in lanes. The fused build's states are first checked against the float step and
-    // mended where they differ.
-    // The blockers' states and coefficients are locals whose address is never taken, so that the
-    // steps keep them in registers: no store to the samples can alias them.
+    // mended where they differ. The blockers' states and coefficients are locals whose address is
+    // never taken, so that the steps keep them in registers: no store to the samples can alias them.
     float dcStates[(std::size_t) numEngines][(std::size_t) numChannels][(std::size_t) curveRun];
     float dcState[(std::size_t) numEngines], dcCoefficient[(std::size_t) numEngines];
     float dcBefore[(std::size_t) numEngines]; // each DC blocker's state before the run
@@ -196,7 +195,7 @@ __attribute__ ((always_inline)) inline void runSteps (EngineInLoop* engines, int
     Lanes carry[unitSlots][vectorSlots];
     const auto stepAt = [&] (int t, bool checked, auto quiet) __attribute__ ((always_inline))
     {
-        SkewedSteps::runUnits<numUnits> (t, n, checked, [&] (int u, int sample)
+        SkewedSteps::runUnits<numUnits> (t, n, checked, [&] (int u, int sample) __attribute__ ((always_inline))
                                          {
                                              for (int v = 0; v < numVectors; ++v)
                                              {

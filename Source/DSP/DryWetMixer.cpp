@@ -103,8 +103,9 @@ void DryWetMixer::mixIntoWet (const juce::AudioBuffer<float>& dry, juce::AudioBu
     size_t numChannels = 0, numSamples = 0;
     if (startBlock())
     {
-        numChannels = static_cast<size_t> (juce::jmin (dry.getNumChannels(), wet.getNumChannels(), wetBuffer.getNumChannels(), preparedChannels));
-        numSamples = static_cast<size_t> (juce::jmin (dry.getNumSamples(), wet.getNumSamples(), wetBuffer.getNumSamples(), preparedBlockSize));
+        // (the own wet buffer has the prepared size, so it bounds nothing further)
+        numChannels = static_cast<size_t> (juce::jmin (dry.getNumChannels(), wet.getNumChannels(), preparedChannels));
+        numSamples = static_cast<size_t> (juce::jmin (dry.getNumSamples(), wet.getNumSamples(), preparedBlockSize));
         mix (wet, dry, wet, numChannels, numSamples);
     }
 

@@ -41,7 +41,7 @@ void run (const Run* runs, int numRuns, int numChannels, int numSamples) noexcep
 /** Makes a run's states the float step's, for states worked out by a form that may differ from it
     now and then: each state is checked against the float step from the state before it, in
     vector lanes, and from the first that differs on, the filter steps the run again itself. The
-    filter holds the state before the run on entry and its last state on return. At most
-    maxChannels channels. */
+    filter holds the state before the run on entry and its last state on return. More channels
+    than maxChannels are stepped again from the start. */
 void mend (const Run& run, int numChannels, int numSamples) noexcept;
 } // namespace OnePoleLowPassInUnits
